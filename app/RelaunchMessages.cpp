@@ -1,0 +1,50 @@
+#include "app/RelaunchMessages.h"
+
+namespace RelaunchMessages
+{
+juce::MemoryBlock toBlock (const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    return out.getMemoryBlock();
+}
+
+juce::ValueTree fromBlock (const juce::MemoryBlock& block)
+{
+    return juce::ValueTree::readFromData (block.getData(), block.getSize());
+}
+
+juce::ValueTree connectionMade()
+{
+    return juce::ValueTree ("ConnectionMade");
+}
+
+juce::ValueTree message (const juce::String& token, const juce::String& version, const juce::String& build)
+{
+    juce::ValueTree tree ("MESSAGE");
+    tree.setProperty ("token", token, nullptr);
+    tree.setProperty ("version", version, nullptr);
+    tree.setProperty ("build", build, nullptr);
+    return tree;
+}
+
+juce::ValueTree reply()
+{
+    juce::ValueTree tree ("REPLY");
+    tree.setProperty ("tokenreceived", "OK", nullptr);
+    return tree;
+}
+}
+
+juce::String valueTreeToString (const juce::ValueTree& tree)
+{
+    if (! tree.isValid())
+        return {};
+
+    auto xml = tree.createXml();
+
+    if (xml == nullptr)
+        return {};
+
+    return xml->toString (juce::XmlElement::TextFormat().withoutHeader().singleLine());
+}

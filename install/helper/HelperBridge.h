@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Client of the privileged helper tool, through which every change to the system-wide
+// folders and every reading of an installed bundle's version goes.
+class HelperBridge
+{
+public:
+    HelperBridge() = default;
+    virtual ~HelperBridge() = default;
+
+    // Makes sure the tool of exactly wantedVersion is installed; true when it is in place.
+    bool install (const juce::String& wantedVersion);
+
+    // The running tool's version; "" when there is no answer.
+    juce::String getVersion();
+
+    JUCE_DECLARE_NON_COPYABLE (HelperBridge)
+};
+
+// The single helper-tool client of the process.
+extern HelperBridge* theHelper;

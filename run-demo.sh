@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the application and runs it in a sandbox inside the checkout (demo-sandbox/): its
+# home folder stands in for the user's home and its root for the system folders, so nothing
+# outside the sandbox is written.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh
+scripts/build.sh build
+
+sandbox="$PWD/demo-sandbox"
+app="$PWD/build/Marnholt Helper.app/Contents/MacOS/Marnholt Helper"
+mkdir -p "$sandbox/home" "$sandbox/root"
+
+export HOME="$sandbox/home"
+export MARNHOLT_SYSTEM_ROOT="$sandbox/root"
+export XDG_CONFIG_HOME="$HOME/.config"
+export XDG_DATA_HOME="$HOME/.local/share"
+
+# Register the login URL scheme inside the sandbox, so that a zazirazeri:// link opened
+# there (xdg-open) reaches the running application.
+mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
+sed "s|@EXECUTABLE@|$app|" resources/marnholt-helper.desktop.in > "$XDG_DATA_HOME/applications/marnholt-helper.desktop"
+printf '[Default Applications]\nx-scheme-handler/zazirazeri=marnholt-helper.desktop\n' > "$XDG_CONFIG_HOME/mimeapps.list"
+
+echo "Sandbox: $sandbox"
+echo "Log:     $HOME/Library/Logs/Marnholt/ZEL.txt"
+
+if [ -n "${DISPLAY:-}" ]; then
+    exec "$app"
+fi
+
+# No display: run on a virtual one (screenshots can be taken there with DISPLAY it prints).
+echo "No DISPLAY: running on a virtual X display"
+exec xvfb-run -a -s "-screen 0 1280x1024x24" bash -c 'echo "Virtual display: $DISPLAY"; exec "$1"' _ "$app"

@@ -1,0 +1,55 @@
+// Test entry: gives the process a sandbox of its own and initialises JUCE's GUI side, then
+// runs the tests.
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+
+namespace
+{
+juce::File makeSandbox()
+{
+    char pattern[] = "/tmp/marnholt-test-XXXXXX";
+    auto* folder = ::mkdtemp (pattern);
+    return juce::File (juce::String (folder != nullptr ? folder : "/tmp/marnholt-test-fallback"));
+}
+
+bool isListingOnly()
+{
+    return ::testing::GTEST_FLAG (list_tests);
+}
+}
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+
+    if (isListingOnly())
+        return RUN_ALL_TESTS();
+
+    auto sandbox = makeSandbox();
+    auto home = sandbox.getChildFile ("home");
+    auto root = sandbox.getChildFile ("root");
+    home.createDirectory();
+    root.createDirectory();
+
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    ::setenv ("MARNHOLT_SYSTEM_ROOT", root.getFullPathName().toRawUTF8(), 1);
+    ::setenv ("MARNHOLT_OPEN_COMMAND", "/bin/true", 1);
+    ::unsetenv ("XDG_DOCUMENTS_DIR");
+    ::unsetenv ("XDG_CONFIG_HOME");
+
+    int result = 0;
+
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+
+    if (std::getenv ("MARNHOLT_KEEP_SANDBOX") == nullptr)
+        sandbox.deleteRecursively();
+
+    return result;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// Shared helpers of the test suite. Every test process runs in a sandbox of its own: HOME and
+// MARNHOLT_SYSTEM_ROOT point at fresh temporary folders (see TestMain.cpp), so nothing
+// touches the real home or the real system folders.
+namespace TestSupport
+{
+juce::File sandbox();     // the process's temporary folder
+juce::File home();        // $HOME inside it
+juce::File systemRoot();  // $MARNHOLT_SYSTEM_ROOT inside it
+
+// Runs the message loop until condition holds or timeoutMs has passed; true when it held.
+bool runLoopUntil (std::function<bool()> condition, int timeoutMs = 10000);
+
+// Runs the message loop for the given time.
+void runLoopFor (int milliseconds);
+
+juce::String readLog();
+
+// A program that records its arguments, one call a line, into a file; for
+// MARNHOLT_OPEN_COMMAND.
+juce::File makeRecordingOpener (const juce::File& recordFile);
+
+// The built application's executable.
+juce::File appExecutable();
+
+// The real application, started in this process's sandbox.
+class AppProcess
+{
+public:
+    explicit AppProcess (const juce::StringArray& extraArguments = {});
+    ~AppProcess();
+
+    bool isRunning() const;
+    void kill();
+
+private:
+    juce::ChildProcess process;
+};
+
+// True when a top-level window of that title is on the X display.
+bool windowIsShown (const juce::String& title);
+}
