@@ -11,3 +11,8 @@ juce::String HelperBridge::getVersion()
 {
     return {};
 }
+
+juce::String getVersionFromPlist (juce::String&)
+{
+    return {};
+}

@@ -21,3 +21,7 @@ public:
 
 // The single helper-tool client of the process.
 extern HelperBridge* theHelper;
+
+// The version recorded in a bundle's Info.plist, read through the helper tool; "" when the
+// tool has none. plistPath is a bundle's path followed by "/Contents/Info.plist".
+juce::String getVersionFromPlist (juce::String& plistPath);
