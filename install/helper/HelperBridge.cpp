@@ -16,3 +16,13 @@ juce::String getVersionFromPlist (juce::String&)
 {
     return {};
 }
+
+juce::Result HelperBridge::moveFileAwaited (const juce::String&, const juce::String&, int)
+{
+    return juce::Result::fail ("not available");
+}
+
+juce::Result HelperBridge::chmodFileAwaited (const juce::String&, int)
+{
+    return juce::Result::fail ("not available");
+}

@@ -16,6 +16,10 @@ public:
     // The running tool's version; "" when there is no answer.
     juce::String getVersion();
 
+    // Awaited file commands (bounded); the failure names the path and the tool's reason.
+    juce::Result moveFileAwaited (const juce::String& source, const juce::String& toPath, int timeoutMs = 10000);
+    juce::Result chmodFileAwaited (const juce::String& path, int timeoutMs = 10000);
+
     JUCE_DECLARE_NON_COPYABLE (HelperBridge)
 };
 
