@@ -1,15 +1,44 @@
 #pragma once
 
+#include "install/TypeManager.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <vector>
 
 // Puts one product (or the application itself, or a manual) on this computer and removes
-// products again. Reports the fraction downloaded and, once, the outcome.
-class Installer
+// products again. Reports the fraction downloaded and, once, the outcome as the triple
+// (ok, stopped, message).
+//
+// An Installer is shared: its user keeps one reference and every download thread keeps
+// another until it has returned, so the object outlives the thread that works in it.
+class Installer : public std::enable_shared_from_this<Installer>
 {
 public:
+    // The delays and limits of the install road, kept in one place; tests may shorten them.
+    struct Settings
+    {
+        int maxAttempts = 12;
+        int maxParallelDownloads = 4;
+        int connectionTimeoutMs = 60000;
+        int idleTimeoutMs = 30000;
+        int idlePauseMs = 5000;
+        int idlePollMs = 10;
+        int slotPollMs = 1000;
+        int completionDelayMs = 2000;
+        int refreshDelayMs = 1000;
+        int helperReplyTimeoutMs = 10000;
+        int readBufferBytes = 1 << 20;
+        int writeBufferBytes = 16384;
+    };
+
+    static Settings& settings();
+
+    static std::shared_ptr<Installer> create();
+
     Installer() = default;
 
     // Request to end the running download; set by the message thread, read by the download.
@@ -18,5 +47,33 @@ public:
     std::function<void (double fraction)> onProgress;
     std::function<void (bool ok, bool stopped, juce::String message)> onDownloadAndInstallCompletion;
 
+    // Downloads a product's archive, unpacks it and places its files, on a thread of its own;
+    // returns at once. subFolder is the parent's title for an expansion and empty for a
+    // plug-in; expectedSize 0 or less means unknown.
+    void downloadToFile (const juce::URL& url, std::vector<juce::String> files, juce::String subFolder,
+                         juce::String name, TypeManager types, long long expectedSize);
+
+    // The download, unpacking and placement themselves, on the download thread.
+    void downloadToFileInside (const juce::URL& url, std::vector<juce::String> files, juce::String subFolder,
+                               juce::String name, TypeManager types, long long expectedSize);
+
+    // The number of product downloads inside downloadToFileInside right now.
+    static int runningDownloads();
+
+    // The last path segment of the address (without its query) up to its last ".".
+    static juce::String zipBaseOf (const juce::URL& url);
+
     JUCE_DECLARE_NON_COPYABLE (Installer)
+
+private:
+    struct Transfer;
+
+    bool waitForDownloadSlot();
+    bool transferArchive (const juce::URL& url, const juce::File& archive, long long expectedSize);
+    juce::Result unpackArchive (const juce::File& archive, const juce::File& folder);
+    juce::Result placeFiles (const std::vector<juce::String>& files, const juce::String& subFolder,
+                             const juce::String& name, const TypeManager& types, const juce::File& folder,
+                             const juce::String& zipBase, juce::String& message);
+    void complete (bool ok, bool stopped, const juce::String& message);
+    void completeAfterDelay (const juce::File& folder, const juce::String& message);
 };

@@ -1,0 +1,454 @@
+#include "install/Installer.h"
+
+#include "app/GlobalLogger.h"
+#include "install/DownloadFolders.h"
+#include "install/helper/HelperBridge.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+
+namespace
+{
+std::atomic<int> numDownloads { 0 };
+
+const juce::String marnholtDataFolder ("/Library/Application Support/Marnholt/");
+const juce::String audioPlugInsFolder ("/Library/Audio/Plug-Ins/");
+const juce::String aaxPlugInsFolder ("/Library/Application Support/Avid/Audio/Plug-Ins/");
+
+void printLine (const juce::String& text)
+{
+    std::printf ("%s", text.toRawUTF8());
+    std::fflush (stdout);
+}
+
+// An entry from the cloud that would leave the folder it is meant for.
+bool climbsOut (const juce::String& path)
+{
+    if (path.containsChar (0))
+        return true;
+
+    for (const auto& segment : juce::StringArray::fromTokens (path, "/", {}))
+        if (segment == "..")
+            return true;
+
+    return false;
+}
+
+bool isUnsafeFolderName (const juce::String& name)
+{
+    return name.containsChar ('/') || name.contains ("..") || name.containsChar (0);
+}
+
+juce::String lastSegment (const juce::String& path)
+{
+    return path.fromLastOccurrenceOf ("/", false, false);
+}
+}
+
+Installer::Settings& Installer::settings()
+{
+    static Settings values;
+    return values;
+}
+
+std::shared_ptr<Installer> Installer::create()
+{
+    return std::make_shared<Installer>();
+}
+
+int Installer::runningDownloads()
+{
+    return numDownloads.load();
+}
+
+juce::String Installer::zipBaseOf (const juce::URL& url)
+{
+    auto address = url.toString (false);
+    auto segment = address.fromLastOccurrenceOf ("/", false, false);
+    return segment.containsChar ('.') ? segment.upToLastOccurrenceOf (".", false, true) : segment;
+}
+
+//==============================================================================
+void Installer::downloadToFile (const juce::URL& url, std::vector<juce::String> files, juce::String subFolder,
+                                juce::String name, TypeManager types, long long expectedSize)
+{
+    // A stop pressed from here on counts, also while the download still waits for a slot.
+    stop = false;
+
+    auto self = weak_from_this().lock();
+    jassert (self != nullptr); // made with Installer::create()
+
+    juce::Thread::launch ([self, url, files = std::move (files), subFolder, name, types, expectedSize]
+    {
+        globalLoggerLog ("downloadToFile enter " + name);
+
+        if (self->waitForDownloadSlot())
+        {
+            self->downloadToFileInside (url, files, subFolder, name, types, expectedSize);
+            --numDownloads;
+        }
+        else
+        {
+            printLine ("downloading stopped\n");
+            self->complete (true, true, "stopped");
+        }
+
+        globalLoggerLog ("downloadToFile exit " + name);
+    });
+}
+
+bool Installer::waitForDownloadSlot()
+{
+    for (;;)
+    {
+        if (stop)
+            return false;
+
+        int running = numDownloads.load();
+
+        if (running < settings().maxParallelDownloads
+            && numDownloads.compare_exchange_weak (running, running + 1))
+            return true;
+
+        if (running >= settings().maxParallelDownloads)
+            juce::Thread::sleep (settings().slotPollMs);
+    }
+}
+
+void Installer::downloadToFileInside (const juce::URL& url, std::vector<juce::String> files, juce::String subFolder,
+                                      juce::String name, TypeManager types, long long expectedSize)
+{
+    int number = DownloadFolders::claim (DownloadFolders::productCounter());
+    auto folder = DownloadFolders::folder (number);
+    auto archive = folder.getChildFile ("zel.zip");
+
+    globalLoggerLog ("Marnfolder " + folder.getFullPathName() + "/");
+    folder.deleteRecursively();
+    folder.createDirectory();
+
+    bool transferred = transferArchive (url, archive, expectedSize);
+
+    if (stop)
+    {
+        printLine ("downloading stopped\n");
+        folder.deleteRecursively();
+        DownloadFolders::release (number);
+        complete (true, true, "stopped");
+        return;
+    }
+
+    if (! transferred)
+    {
+        globalLoggerLog ("download failed");
+        DownloadFolders::release (number);
+        complete (false, false, "Download failed");
+        return;
+    }
+
+    printLine ("downloaded ok\n");
+
+    if (auto unpacked = unpackArchive (archive, folder); unpacked.failed())
+    {
+        globalLoggerLog ("unpacking failed: " + unpacked.getErrorMessage());
+        DownloadFolders::release (number);
+        complete (false, false, unpacked.getErrorMessage());
+        return;
+    }
+
+    juce::String message;
+    auto placed = placeFiles (files, subFolder, name, types, folder, zipBaseOf (url), message);
+    DownloadFolders::release (number);
+
+    if (placed.failed())
+    {
+        globalLoggerLog ("placement failed: " + placed.getErrorMessage());
+        complete (false, false, placed.getErrorMessage());
+        return;
+    }
+
+    completeAfterDelay (folder, message);
+}
+
+//==============================================================================
+struct Installer::Transfer
+{
+    juce::int64 total = 0;    // bytes of the whole archive; 0 or less while unknown
+    juce::int64 received = 0;
+};
+
+bool Installer::transferArchive (const juce::URL& url, const juce::File& archive, long long expectedSize)
+{
+    Transfer transfer;
+    transfer.total = expectedSize;
+    juce::HeapBlock<char> buffer ((size_t) settings().readBufferBytes);
+
+    for (int attempt = 0; attempt < settings().maxAttempts; ++attempt)
+    {
+        if (stop)
+            return false;
+
+        juce::int64 resumeFrom = (archive.existsAsFile() && archive.getSize() > 0) ? archive.getSize() : 0;
+
+        int status = 0;
+        juce::StringPairArray headers;
+        auto range = resumeFrom > 0 ? "Range: bytes=" + juce::String (resumeFrom) + "-" : juce::String();
+        auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                           .withConnectionTimeoutMs (settings().connectionTimeoutMs)
+                           .withNumRedirectsToFollow (5)
+                           .withStatusCode (&status)
+                           .withResponseHeaders (&headers)
+                           .withExtraHeaders (range);
+
+        auto stream = url.createInputStream (options);
+
+        if (stream == nullptr)
+            continue;
+
+        if (resumeFrom > 0 && status == 416)
+        {
+            // The server cannot continue this archive: start it again.
+            archive.deleteFile();
+            transfer.received = 0;
+            continue;
+        }
+
+        if (status < 200 || status >= 300)
+            continue; // an error page is never written into the archive
+
+        if (resumeFrom > 0)
+        {
+            auto contentRange = headers.getValue ("Content-Range", {});
+            bool continues = status == 206
+                             && contentRange.trim().startsWithIgnoreCase ("bytes " + juce::String (resumeFrom) + "-");
+
+            if (! continues)
+                resumeFrom = 0; // the server sent the whole archive again: write it from the start
+        }
+
+        if (transfer.total <= 0)
+        {
+            auto length = stream->getTotalLength();
+            transfer.total = length > 0 ? resumeFrom + length : length;
+        }
+
+        juce::FileOutputStream out (archive, (size_t) settings().writeBufferBytes);
+
+        if (! out.openedOk())
+            return false;
+
+        out.setPosition (resumeFrom);
+
+        if (resumeFrom == 0 && ! out.truncate().wasOk())
+            return false;
+
+        transfer.received = resumeFrom;
+        auto lastData = juce::Time::getMillisecondCounter();
+
+        for (;;)
+        {
+            if (stop)
+                return false;
+
+            if (transfer.total > 0 && transfer.received >= transfer.total)
+                break;
+
+            auto count = stream->read (buffer.get(), settings().readBufferBytes);
+
+            if (count > 0)
+                transfer.received += count;
+
+            if (transfer.total > 0 && onProgress)
+                onProgress (juce::jlimit (0.0, 1.0, (double) transfer.received / (double) transfer.total));
+
+            if (count > 0)
+            {
+                if (! out.write (buffer.get(), (size_t) count))
+                    return false;
+
+                lastData = juce::Time::getMillisecondCounter();
+                continue;
+            }
+
+            if (count < 0 || stream->isExhausted())
+                break;
+
+            if (juce::Time::getMillisecondCounter() - lastData > (juce::uint32) settings().idleTimeoutMs)
+            {
+                juce::Thread::sleep (settings().idlePauseMs);
+                break;
+            }
+
+            juce::Thread::sleep (settings().idlePollMs);
+        }
+
+        out.flush();
+        auto written = out.getPosition();
+        bool complete = transfer.total > 0 ? written == transfer.total
+                                           : (written > 0 && stream->isExhausted());
+
+        if (complete)
+            return true;
+    }
+
+    return false;
+}
+
+juce::Result Installer::unpackArchive (const juce::File& archive, const juce::File& folder)
+{
+    juce::ChildProcess unzip;
+    juce::StringArray arguments { "/usr/bin/unzip", "-o", "-qq", "-X", archive.getFullPathName(),
+                                  "-d", folder.getFullPathName() };
+
+    if (! unzip.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return juce::Result::fail ("Unpacking failed: /usr/bin/unzip could not be started");
+
+    unzip.readAllProcessOutput();
+    unzip.waitForProcessToFinish (-1);
+
+    // unzip's exit code 1 reports warnings only; 2 and above mean the archive was not unpacked.
+    auto exitCode = unzip.getExitCode();
+
+    if (exitCode >= 2)
+        return juce::Result::fail ("Unpacking failed: unzip ended with code " + juce::String (exitCode));
+
+    return juce::Result::ok();
+}
+
+juce::Result Installer::placeFiles (const std::vector<juce::String>& files, const juce::String& subFolder,
+                                    const juce::String& name, const TypeManager& types, const juce::File& folder,
+                                    const juce::String& zipBase, juce::String& message)
+{
+    const auto temporary = folder.getFullPathName() + "/";
+    const auto timeout = settings().helperReplyTimeoutMs;
+
+    auto refuse = [&] (const juce::String& entry)
+    {
+        message = "downloadtofile unallowed path <" + subFolder + "> <" + entry + ">";
+        globalLoggerLog (message);
+    };
+
+    auto move = [&] (const juce::String& rule, const juce::String& entry, const juce::String& source,
+                     const juce::String& destination) -> juce::Result
+    {
+        printLine ("HelperBridge moveFile! <" + source + "> -> <" + destination + ">\n");
+        auto result = theHelper != nullptr ? theHelper->moveFileAwaited (source, destination, timeout)
+                                           : juce::Result::fail ("the helper tool is not available");
+        globalLoggerLog (rule + ".MOVEFILE: <" + source + "> --> <" + destination + ">");
+
+        if (result.failed())
+            return juce::Result::fail ("Could not place " + entry + ": " + result.getErrorMessage());
+
+        return result;
+    };
+
+    for (const auto& entry : files)
+    {
+        if (subFolder.isNotEmpty())
+        {
+            if (isUnsafeFolderName (subFolder) || entry.startsWithChar ('/') || climbsOut (entry))
+            {
+                refuse (entry);
+                continue;
+            }
+
+            auto result = move ("1", entry, temporary + entry, marnholtDataFolder + subFolder + "/" + entry);
+
+            if (result.failed())
+                return result;
+
+            continue;
+        }
+
+        if (climbsOut (entry))
+        {
+            refuse (entry);
+            continue;
+        }
+
+        if (entry.startsWith (audioPlugInsFolder))
+        {
+            int format = -1;
+
+            if (entry.endsWithIgnoreCase (".component") && types.active[toIndex (PlugInTarget::au)])
+                format = toIndex (PlugInTarget::au);
+            else if (entry.endsWithIgnoreCase (".vst") && types.active[toIndex (PlugInTarget::vst)])
+                format = toIndex (PlugInTarget::vst);
+            else if (entry.endsWithIgnoreCase (".vst3") && types.active[toIndex (PlugInTarget::vst3)])
+                format = toIndex (PlugInTarget::vst3);
+
+            if (format < 0)
+                continue;
+
+            auto bundle = lastSegment (entry);
+            auto result = move ("2", entry, temporary + zipBase + "/" + bundle, types.paths[format] + "/" + bundle);
+
+            if (result.failed())
+                return result;
+        }
+        else if (entry.startsWith (aaxPlugInsFolder) && entry.endsWithIgnoreCase (".aaxplugin"))
+        {
+            const int aax = toIndex (PlugInTarget::aax);
+
+            if (! types.active[aax])
+                continue;
+
+            auto executableName = name.replace (" ", "");
+
+            if (isUnsafeFolderName (executableName))
+            {
+                refuse (entry);
+                continue;
+            }
+
+            auto bundle = lastSegment (entry);
+            auto result = move ("3", entry, temporary + zipBase + "/" + bundle, types.paths[aax] + "/" + bundle);
+
+            if (result.failed())
+                return result;
+
+            auto executable = types.paths[aax] + "/" + executableName + ".aaxplugin/Contents/MacOS/" + executableName;
+            globalLoggerLog ("trying to chmod " + executable);
+            printLine ("HelperBridge chmodFile! <" + executable + ">\n");
+
+            auto chmod = theHelper != nullptr ? theHelper->chmodFileAwaited (executable, timeout)
+                                              : juce::Result::fail ("the helper tool is not available");
+
+            if (chmod.failed())
+                return juce::Result::fail ("Could not make " + executable + " executable: " + chmod.getErrorMessage());
+        }
+        else if (entry.startsWith (marnholtDataFolder))
+        {
+            auto remainder = entry.substring (marnholtDataFolder.length());
+            auto relative = remainder.containsChar ('/') ? remainder.fromFirstOccurrenceOf ("/", false, false) : juce::String();
+            auto result = move ("4", entry, temporary + zipBase + "/" + relative, entry);
+
+            if (result.failed())
+                return result;
+        }
+        else
+        {
+            refuse (entry);
+        }
+    }
+
+    return juce::Result::ok();
+}
+
+//==============================================================================
+void Installer::complete (bool ok, bool stopped, const juce::String& message)
+{
+    if (onDownloadAndInstallCompletion)
+        onDownloadAndInstallCompletion (ok, stopped, message);
+}
+
+void Installer::completeAfterDelay (const juce::File& folder, const juce::String& message)
+{
+    auto self = shared_from_this();
+
+    juce::Timer::callAfterDelay (settings().completionDelayMs, [self, folder, message]
+    {
+        globalLoggerLog ("marnFolderFile.getFullPathName().startsWith  " + folder.getFullPathName());
+        self->complete (true, false, message);
+    });
+}
