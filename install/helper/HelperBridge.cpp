@@ -52,6 +52,12 @@ void printLine (const juce::String& text)
     std::fflush (nullptr);
 }
 
+// "deleteFile" of "deleteFile:authData:withReply:": the name the log lines use.
+juce::String commandName (const juce::String& selector)
+{
+    return selector.upToFirstOccurrenceOf (":", false, false);
+}
+
 juce::String textOrNull (const juce::var& value)
 {
     return value.isString() ? value.toString() : juce::String ("(null)");
@@ -208,10 +214,11 @@ void HelperBridge::send (juce::DynamicObject::Ptr message, std::function<void (c
 }
 
 //==============================================================================
-std::shared_ptr<HelperBridge::Outcome> HelperBridge::sendFileCommand (const juce::String& name, const juce::String& selector,
-                                                                      const juce::String& path, const juce::String& toPath)
+std::shared_ptr<HelperBridge::Outcome> HelperBridge::sendFileCommand (const juce::String& selector, const juce::String& path,
+                                                                      const juce::String& toPath)
 {
-    NSLog (name + " " + path + (toPath.isNotEmpty() ? " -> " + toPath : juce::String()));
+    auto name = commandName (selector);
+    NSLog (name + " " + path + (selector == PrivToolProtocol::moveFile ? " -> " + toPath : juce::String()));
     auto outcome = std::make_shared<Outcome>();
 
     connectAndExecuteCommandBlock ([&] (const juce::String& connectError)
@@ -252,8 +259,11 @@ std::shared_ptr<HelperBridge::Outcome> HelperBridge::sendFileCommand (const juce
     return outcome;
 }
 
-juce::Result HelperBridge::awaitFileCommand (const std::shared_ptr<Outcome>& outcome, const juce::String& what, int timeoutMs)
+juce::Result HelperBridge::awaitFileCommand (const juce::String& selector, const juce::String& path, const juce::String& toPath,
+                                             const std::shared_ptr<Outcome>& outcome, int timeoutMs)
 {
+    auto what = commandName (selector) + " <" + path + ">" + (selector == PrivToolProtocol::moveFile ? " -> <" + toPath + ">" : juce::String());
+
     if (! outcome->wait (timeoutMs))
         return juce::Result::fail (what + ": no reply from the helper tool within " + juce::String (timeoutMs) + " ms");
 
@@ -263,35 +273,38 @@ juce::Result HelperBridge::awaitFileCommand (const std::shared_ptr<Outcome>& out
 
 void HelperBridge::deleteFile (const juce::String& path)
 {
-    sendFileCommand ("deleteFile", PrivToolProtocol::deleteFile, path, {});
+    sendFileCommand (PrivToolProtocol::deleteFile, path, {});
 }
 
 void HelperBridge::moveFile (const juce::String& source, const juce::String& toPath)
 {
-    sendFileCommand ("moveFile", PrivToolProtocol::moveFile, source, toPath);
+    sendFileCommand (PrivToolProtocol::moveFile, source, toPath);
 }
 
 void HelperBridge::chmodFile (const juce::String& path)
 {
-    sendFileCommand ("chmodFile", PrivToolProtocol::chmodFile, path, {});
+    sendFileCommand (PrivToolProtocol::chmodFile, path, {});
+}
+
+juce::Result HelperBridge::runFileCommand (const juce::String& selector, const juce::String& path, const juce::String& toPath,
+                                           int timeoutMs)
+{
+    return awaitFileCommand (selector, path, toPath, sendFileCommand (selector, path, toPath), timeoutMs);
 }
 
 juce::Result HelperBridge::deleteFileAwaited (const juce::String& path, int timeoutMs)
 {
-    return awaitFileCommand (sendFileCommand ("deleteFile", PrivToolProtocol::deleteFile, path, {}),
-                             "deleteFile <" + path + ">", timeoutMs);
+    return runFileCommand (PrivToolProtocol::deleteFile, path, {}, timeoutMs);
 }
 
 juce::Result HelperBridge::moveFileAwaited (const juce::String& source, const juce::String& toPath, int timeoutMs)
 {
-    return awaitFileCommand (sendFileCommand ("moveFile", PrivToolProtocol::moveFile, source, toPath),
-                             "moveFile <" + source + "> -> <" + toPath + ">", timeoutMs);
+    return runFileCommand (PrivToolProtocol::moveFile, source, toPath, timeoutMs);
 }
 
 juce::Result HelperBridge::chmodFileAwaited (const juce::String& path, int timeoutMs)
 {
-    return awaitFileCommand (sendFileCommand ("chmodFile", PrivToolProtocol::chmodFile, path, {}),
-                             "chmodFile <" + path + ">", timeoutMs);
+    return runFileCommand (PrivToolProtocol::chmodFile, path, {}, timeoutMs);
 }
 
 juce::Result HelperBridge::deleteFilesAwaited (const juce::StringArray& paths, int timeoutMs)
@@ -299,15 +312,16 @@ juce::Result HelperBridge::deleteFilesAwaited (const juce::StringArray& paths, i
     std::vector<std::shared_ptr<Outcome>> outcomes;
 
     for (auto& path : paths)
-        outcomes.push_back (sendFileCommand ("deleteFile", PrivToolProtocol::deleteFile, path, {}));
+        outcomes.push_back (sendFileCommand (PrivToolProtocol::deleteFile, path, {}));
 
+    // One bound for them all: each wait gets what is left of it.
     auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
     juce::StringArray failures;
 
     for (size_t i = 0; i < outcomes.size(); ++i)
     {
         auto left = (int) (deadline - juce::jmin (deadline, juce::Time::getMillisecondCounter()));
-        auto result = awaitFileCommand (outcomes[i], "deleteFile <" + paths[(int) i] + ">", left);
+        auto result = awaitFileCommand (PrivToolProtocol::deleteFile, paths[(int) i], {}, outcomes[i], left);
 
         if (result.failed())
             failures.add (result.getErrorMessage());
@@ -360,33 +374,29 @@ std::shared_ptr<HelperBridge::Outcome> HelperBridge::sendVersionQuery (const juc
     return outcome;
 }
 
-juce::String HelperBridge::getVersion()
+juce::String HelperBridge::awaitVersion (const juce::String& name, const std::shared_ptr<Outcome>& outcome) const
 {
-    auto outcome = sendVersionQuery ("getVersion", PrivToolProtocol::getVersionWithReply, {});
     int timeoutMs = queryTimeoutMs;
 
     if (! outcome->wait (timeoutMs))
     {
-        NSLog ("    getVersion no reply within " + juce::String (timeoutMs) + " ms");
+        NSLog ("    " + name + " no reply within " + juce::String (timeoutMs) + " ms");
         return {};
     }
 
     return outcome->versionText();
 }
 
+juce::String HelperBridge::getVersion()
+{
+    return awaitVersion ("getVersion", sendVersionQuery ("getVersion", PrivToolProtocol::getVersionWithReply, {}));
+}
+
 juce::String HelperBridge::getVersionFromPlist (const juce::String& plistPath)
 {
     NSLog ("helperBridge getVersionFromPlist " + plistPath);
-    auto outcome = sendVersionQuery ("getVersionFromPlist", PrivToolProtocol::getVersionFromPlist, plistPath);
-    int timeoutMs = queryTimeoutMs;
-
-    if (! outcome->wait (timeoutMs))
-    {
-        NSLog ("    getVersionFromPlist no reply within " + juce::String (timeoutMs) + " ms");
-        return {};
-    }
-
-    return outcome->versionText();
+    return awaitVersion ("getVersionFromPlist",
+                         sendVersionQuery ("getVersionFromPlist", PrivToolProtocol::getVersionFromPlist, plistPath));
 }
 
 //==============================================================================

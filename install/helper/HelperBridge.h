@@ -74,14 +74,15 @@ private:
     struct Link;
     struct Outcome;
 
-    std::shared_ptr<Outcome> sendFileCommand (const juce::String& name, const juce::String& selector,
-                                              const juce::String& path, const juce::String& toPath);
-    std::shared_ptr<Outcome> sendVersionQuery (const juce::String& name, const juce::String& selector,
-                                               const juce::String& path);
+    std::shared_ptr<Outcome> sendFileCommand (const juce::String& selector, const juce::String& path, const juce::String& toPath);
+    static juce::Result awaitFileCommand (const juce::String& selector, const juce::String& path, const juce::String& toPath,
+                                          const std::shared_ptr<Outcome>& outcome, int timeoutMs);
+    juce::Result runFileCommand (const juce::String& selector, const juce::String& path, const juce::String& toPath, int timeoutMs);
+    std::shared_ptr<Outcome> sendVersionQuery (const juce::String& name, const juce::String& selector, const juce::String& path);
+    juce::String awaitVersion (const juce::String& name, const std::shared_ptr<Outcome>& outcome) const;
     juce::DynamicObject::Ptr makeMessage (const juce::String& selector, const juce::String& path) const;
     void send (juce::DynamicObject::Ptr message, std::function<void (const juce::var&)> onReply,
                std::function<void (const juce::String&)> onError);
-    static juce::Result awaitFileCommand (const std::shared_ptr<Outcome>& outcome, const juce::String& what, int timeoutMs);
 
     std::shared_ptr<Link> link;   // shared with the connection's invalidation handler
     std::mutex sendLock;
