@@ -3,6 +3,7 @@
 #include "app/GlobalLogger.h"
 #include "install/DownloadFolders.h"
 #include "install/helper/HelperBridge.h"
+#include "platform/SystemRoot.h"
 
 #include <juce_events/juce_events.h>
 
@@ -10,42 +11,197 @@
 
 namespace
 {
-std::atomic<int> numDownloads { 0 };
+const juce::String makerDataFolder { "/Library/Application Support/Marnholt/" };
 
-const juce::String marnholtDataFolder ("/Library/Application Support/Marnholt/");
-const juce::String audioPlugInsFolder ("/Library/Audio/Plug-Ins/");
-const juce::String aaxPlugInsFolder ("/Library/Application Support/Avid/Audio/Plug-Ins/");
+constexpr int maxSweeps = 5;
+constexpr int removalWaitMs = 10000;
 
-void printLine (const juce::String& text)
+void printOut (const juce::String& text)
 {
     std::printf ("%s", text.toRawUTF8());
     std::fflush (stdout);
 }
 
-// An entry from the cloud that would leave the folder it is meant for.
-bool climbsOut (const juce::String& path)
+// Names come from the cloud and are joined into privileged deletes: each must stay one entry
+// of the folder it is joined to. (A juce::String cannot hold a NUL, so a text from the cloud
+// is cut at one before it gets here.)
+bool isSafeName (const juce::String& name)
 {
-    if (path.containsChar (0))
-        return true;
+    return ! name.containsChar ('/') && name != "." && name != "..";
+}
 
-    for (const auto& segment : juce::StringArray::fromTokens (path, "/", {}))
+// An expansion's entry must name something inside the expansion's folder: relative, with no
+// ".." segment, and not the folder itself.
+bool isSafeEntry (const juce::String& entry)
+{
+    if (entry.startsWithChar ('/'))
+        return false;
+
+    bool namesSomething = false;
+
+    for (auto& segment : juce::StringArray::fromTokens (entry, "/", {}))
+    {
+        if (segment == "..")
+            return false;
+
+        namesSomething = namesSomething || (segment.isNotEmpty() && segment != ".");
+    }
+
+    return namesSomething;
+}
+
+// A plug-in entry is an absolute path in the system's folders; it must not climb out of them.
+bool hasParentSegment (const juce::String& path)
+{
+    for (auto& segment : juce::StringArray::fromTokens (path, "/", {}))
         if (segment == "..")
             return true;
 
     return false;
 }
 
-bool isUnsafeFolderName (const juce::String& name)
-{
-    return name.containsChar ('/') || name.contains ("..") || name.containsChar (0);
-}
-
 juce::String lastSegment (const juce::String& path)
 {
     return path.fromLastOccurrenceOf ("/", false, false);
 }
+
+std::atomic<int> numDownloads { 0 };
+
+const juce::String audioPlugInsFolder ("/Library/Audio/Plug-Ins/");
+const juce::String aaxPlugInsFolder ("/Library/Application Support/Avid/Audio/Plug-Ins/");
+
+void sendRemoval (const juce::String& path)
+{
+    printOut ("HelperBridge deleteFile! <" + path + ">\n");
+
+    if (theHelper != nullptr)
+        theHelper->deleteFile (path);
 }
 
+// Sends the removals in order and waits (bounded) until the tool has answered them all, so
+// that what is listed next shows their effect.
+bool removeAndWait (const juce::StringArray& paths)
+{
+    if (paths.isEmpty())
+        return true;
+
+    for (auto& path : paths)
+        printOut ("HelperBridge deleteFile! <" + path + ">\n");
+
+    auto result = theHelper != nullptr ? theHelper->deleteFilesAwaited (paths, removalWaitMs)
+                                       : juce::Result::fail ("no helper tool client");
+
+    if (result.failed())
+        globalLoggerLog ("   removal failed: " + result.getErrorMessage());
+
+    return result.wasOk();
+}
+
+bool isEmptyFolder (const juce::File& folder)
+{
+    juce::RangedDirectoryIterator entries (folder, false, "*", juce::File::findFilesAndDirectories);
+    return entries == juce::RangedDirectoryIterator();
+}
+
+// The empty folders below the expansion's folder, in the system's own text as the prefix
+// spells it. Links are neither followed nor removed.
+juce::StringArray emptyFoldersBelow (const juce::File& folder, const juce::String& prefix)
+{
+    juce::StringArray empty;
+
+    for (auto& directory : folder.findChildFiles (juce::File::findDirectories, true, "*", juce::File::FollowSymlinks::no))
+    {
+        auto text = prefix + directory.getRelativePathFrom (folder);
+
+        if (directory.isSymbolicLink() || ! text.startsWith (prefix) || text.contains (".."))
+            continue;
+
+        if (isEmptyFolder (directory))
+            empty.add (text);
+    }
+
+    return empty;
+}
+}
+
+void Installer::unInstall (juce::String name, TypeManager typeManager)
+{
+    globalLoggerLog ("unInstall " + name);
+
+    if (name.isEmpty())
+        return;
+
+    auto shortName = name.removeCharacters (" ");
+
+    if (! isSafeName (name) || ! isSafeName (shortName))
+    {
+        globalLoggerLog ("unInstall refused the name <" + name + ">");
+        return;
+    }
+
+    if (shortName.length() < 3)
+        return;
+
+    juce::StringArray candidates { makerDataFolder + name, makerDataFolder + shortName };
+
+    for (int i = 0; i < numPlugInFormats; ++i)
+        candidates.add (typeManager.paths[i] + "/" + shortName + "." + getPlugInTargetExtension (plugInTargetAt (i)));
+
+    for (auto& candidate : candidates)
+    {
+        printOut ("marnFolder " + candidate);
+
+        if (SystemRoot::exists (candidate))
+            sendRemoval (candidate);
+    }
+}
+
+void Installer::unInstallExtension (juce::String name, std::vector<juce::String> files)
+{
+    globalLoggerLog ("unInstallExtension " + name);
+
+    // An empty name would make the whole shared data folder the expansion's folder.
+    if (name.isEmpty() || ! isSafeName (name))
+    {
+        globalLoggerLog ("unInstallExtension refused the name <" + name + ">");
+        return;
+    }
+
+    auto prefix = makerDataFolder + name + "/";
+    juce::StringArray present;
+
+    for (auto& entry : files)
+    {
+        if (! isSafeEntry (entry))
+        {
+            globalLoggerLog ("   refused entry <" + entry + ">");
+            continue;
+        }
+
+        auto path = prefix + entry;
+        globalLoggerLog ("   will delete " + path);
+
+        if (SystemRoot::exists (path))
+            present.add (path);
+        else
+            globalLoggerLog ("   NOT FOUND: " + path);
+    }
+
+    if (! removeAndWait (present))
+        return;
+
+    auto folder = SystemRoot::map (prefix);
+
+    for (int sweep = 0; sweep < maxSweeps; ++sweep)
+    {
+        auto empty = emptyFoldersBelow (folder, prefix);
+
+        if (empty.isEmpty() || ! removeAndWait (empty))
+            return;
+    }
+}
+
+//==============================================================================
 Installer::Settings& Installer::settings()
 {
     static Settings values;
@@ -90,7 +246,7 @@ void Installer::downloadToFile (const juce::URL& url, std::vector<juce::String> 
         }
         else
         {
-            printLine ("downloading stopped\n");
+            printOut ("downloading stopped\n");
             self->complete (true, true, "stopped");
         }
 
@@ -131,7 +287,7 @@ void Installer::downloadToFileInside (const juce::URL& url, std::vector<juce::St
 
     if (stop)
     {
-        printLine ("downloading stopped\n");
+        printOut ("downloading stopped\n");
         folder.deleteRecursively();
         DownloadFolders::release (number);
         complete (true, true, "stopped");
@@ -146,7 +302,7 @@ void Installer::downloadToFileInside (const juce::URL& url, std::vector<juce::St
         return;
     }
 
-    printLine ("downloaded ok\n");
+    printOut ("downloaded ok\n");
 
     if (auto unpacked = unpackArchive (archive, folder); unpacked.failed())
     {
@@ -331,7 +487,7 @@ juce::Result Installer::placeFiles (const std::vector<juce::String>& files, cons
     auto move = [&] (const juce::String& rule, const juce::String& entry, const juce::String& source,
                      const juce::String& destination) -> juce::Result
     {
-        printLine ("HelperBridge moveFile! <" + source + "> -> <" + destination + ">\n");
+        printOut ("HelperBridge moveFile! <" + source + "> -> <" + destination + ">\n");
         auto result = theHelper != nullptr ? theHelper->moveFileAwaited (source, destination, timeout)
                                            : juce::Result::fail ("the helper tool is not available");
         globalLoggerLog (rule + ".MOVEFILE: <" + source + "> --> <" + destination + ">");
@@ -346,13 +502,13 @@ juce::Result Installer::placeFiles (const std::vector<juce::String>& files, cons
     {
         if (subFolder.isNotEmpty())
         {
-            if (isUnsafeFolderName (subFolder) || entry.startsWithChar ('/') || climbsOut (entry))
+            if (! isSafeName (subFolder) || ! isSafeEntry (entry))
             {
                 refuse (entry);
                 continue;
             }
 
-            auto result = move ("1", entry, temporary + entry, marnholtDataFolder + subFolder + "/" + entry);
+            auto result = move ("1", entry, temporary + entry, makerDataFolder + subFolder + "/" + entry);
 
             if (result.failed())
                 return result;
@@ -360,7 +516,7 @@ juce::Result Installer::placeFiles (const std::vector<juce::String>& files, cons
             continue;
         }
 
-        if (climbsOut (entry))
+        if (hasParentSegment (entry))
         {
             refuse (entry);
             continue;
@@ -395,7 +551,7 @@ juce::Result Installer::placeFiles (const std::vector<juce::String>& files, cons
 
             auto executableName = name.replace (" ", "");
 
-            if (isUnsafeFolderName (executableName))
+            if (! isSafeName (executableName))
             {
                 refuse (entry);
                 continue;
@@ -409,7 +565,7 @@ juce::Result Installer::placeFiles (const std::vector<juce::String>& files, cons
 
             auto executable = types.paths[aax] + "/" + executableName + ".aaxplugin/Contents/MacOS/" + executableName;
             globalLoggerLog ("trying to chmod " + executable);
-            printLine ("HelperBridge chmodFile! <" + executable + ">\n");
+            printOut ("HelperBridge chmodFile! <" + executable + ">\n");
 
             auto chmod = theHelper != nullptr ? theHelper->chmodFileAwaited (executable, timeout)
                                               : juce::Result::fail ("the helper tool is not available");
@@ -417,9 +573,9 @@ juce::Result Installer::placeFiles (const std::vector<juce::String>& files, cons
             if (chmod.failed())
                 return juce::Result::fail ("Could not make " + executable + " executable: " + chmod.getErrorMessage());
         }
-        else if (entry.startsWith (marnholtDataFolder))
+        else if (entry.startsWith (makerDataFolder))
         {
-            auto remainder = entry.substring (marnholtDataFolder.length());
+            auto remainder = entry.substring (makerDataFolder.length());
             auto relative = remainder.containsChar ('/') ? remainder.fromFirstOccurrenceOf ("/", false, false) : juce::String();
             auto result = move ("4", entry, temporary + zipBase + "/" + relative, entry);
 

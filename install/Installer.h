@@ -57,6 +57,14 @@ public:
     void downloadToFileInside (const juce::URL& url, std::vector<juce::String> files, juce::String subFolder,
                                juce::String name, TypeManager types, long long expectedSize);
 
+    // Removes a plug-in: its folders in the maker's shared data folder and its bundle in each
+    // of the four format folders, through the helper tool. name is the product's title.
+    static void unInstall (juce::String name, TypeManager typeManager);
+
+    // Removes an expansion: the listed files (paths relative to the folder named after its
+    // parent plug-in's title, name), then the sub-folders left empty.
+    static void unInstallExtension (juce::String name, std::vector<juce::String> files);
+
     // The number of product downloads inside downloadToFileInside right now.
     static int runningDownloads();
 
