@@ -87,8 +87,8 @@ juce::String Product::getValueFromSettings (juce::String title, juce::String key
     if (! ProductSettingsFile::namesAreSafe (title, key, "getValueFromSettings"))
         return {};
 
-    auto flat = ProductSettingsFile::open (Location::flat, title, key, true);
-    globalLoggerLog ("PropertiesFile " + flat->getFile().getFullPathName());
+    // The old flat file only names itself in the log; reading it would change nothing.
+    globalLoggerLog ("PropertiesFile " + ProductSettingsFile::file (Location::flat, title, key).getFullPathName());
 
     auto perTitle = ProductSettingsFile::open (Location::perTitle, title, key, true);
     globalLoggerLog ("PropertiesFile2 " + perTitle->getFile().getFullPathName());
