@@ -136,10 +136,10 @@ juce::String DevServerProcess::fetch (const juce::String& pathAndQuery, int* sta
     return stream != nullptr ? stream->readEntireStreamAsString() : juce::String();
 }
 
-bool DevServerProcess::addFault (const juce::String& spec)
+bool DevServerProcess::addFault (const juce::String& fault)
 {
     int status = 0;
-    fetch ("/__control/fault?" + spec, &status);
+    fetch ("/__control/fault?" + fault, &status);
     return status == 200;
 }
 

@@ -27,7 +27,7 @@ public:
     bool waitForLogLine (const juce::String& line, int timeoutMs = 5000) const;
 
     // A fault as the control interface takes it, e.g. "kind=status&value=500&path=/api/zel/auth&count=1".
-    bool addFault (const juce::String& spec);
+    bool addFault (const juce::String& fault);
 
     // Clears faults, replaced product lists and the recorded requests.
     void reset();

@@ -1,6 +1,6 @@
 // devserver: the local stand-in of the maker's cloud API, web pages and file host.
 //
-//   devserver [--port N] [--products N] [--fault SPEC]...
+//   devserver [--port N] [--products N] [--fault FAULT]...
 //
 // --port 0 takes a free port; the first line printed names the address in use. Then one line
 // per request: method, path, status.
@@ -17,7 +17,7 @@ void printUsage()
     std::printf ("usage: devserver [--port N] [--products N] [--fault kind=...&path=...&value=...]\n"
                  "  --port N      listen on 127.0.0.1:N (default 8470; 0 takes a free port)\n"
                  "  --products N  serve a generated catalogue of N products instead of the demo one\n"
-                 "  --fault SPEC  switch a fault on from the start (see /__control/fault)\n");
+                 "  --fault FAULT switch a fault on from the start (see /__control/fault)\n");
 }
 }
 
