@@ -107,7 +107,9 @@ void MarnetRequest::performAsync (const juce::URL& requestUrl, Method requestMet
     };
 
     running = true;
-    url = requestUrl;
+    // Moved in from a copy: JUCE's copy assignment of an address without POST data copies
+    // from a null block.
+    url = juce::URL (requestUrl);
     method = requestMethod;
     contentType = requestContentType;
     token = bearerToken;
