@@ -3,6 +3,9 @@
 #include "cloud/Account.h"
 #include "cloud/CatalogueMerge.h"
 #include "cloud/ProductSettingsFile.h"
+#include "platform/SystemRoot.h"
+
+#include "HelperToolSupport.h"
 
 using ProductSettingsFile::Location;
 
@@ -226,4 +229,57 @@ TEST (CatalogueMerge, MovesOldSettingsFilesIntoTitleFolders)
     }
 
     EXPECT_TRUE (TestSupport::readLog().contains ("moveSettings: refused settings name, title <../..> key <EvilKey>"));
+}
+
+TEST_F (CatalogueMergeTest, InstalledVersionsAreReadThroughTheHelperTool)
+{
+    using namespace HelperToolSupport;
+    ScopedHelper helper;
+    ASSERT_TRUE (helper.installed);
+
+    // Big Organ 2: AU and VST3 of one version and its asset bundle; Drovel: one format only;
+    // Quor: formats of different versions; Echo Field: a bundle without a version.
+    writeInfoPlist (systemFile ("/Library/Audio/Plug-Ins/Components/BigOrgan2.component"), "2.0.3");
+    writeInfoPlist (systemFile ("/library/audio/plug-ins/vst3/BigOrgan2.vst3"), "2.0.3");
+    writeInfoPlist (systemFile ("/Library/Application Support/Marnholt/BigOrgan2/appdata/Assets.mna"), "2.0.3");
+    writeInfoPlist (systemFile ("/Library/Audio/Plug-Ins/VST3/Dr0vel.vst3"), "1.4.2");
+    writeInfoPlist (systemFile ("/Library/Audio/Plug-Ins/Components/Quor.component"), "1.2.0");
+    writeInfoPlist (systemFile ("/Library/Audio/Plug-Ins/VST3/Quor.vst3"), "1.2.1");
+    writeInfoPlist (systemFile ("/Library/Audio/Plug-Ins/VST/Quor.vst"), "9.9.9");   // its VST entry names no file
+    writeInfoPlist (systemFile ("/Library/Audio/Plug-Ins/VST3/EchoField.vst3"), "");
+    writeInfoPlist (systemFile ("/Library/Audio/Plug-Ins/VST/EchoField.vst"), "1.0.5");
+
+    auto records = fetchAs (server, customer);
+    auto list = CatalogueMerge::merge (records, TypeManager::withDefaults(), false);
+
+    struct Case { const char* title; const char* versions; bool mismatch; };
+    const Case cases[] = {
+        { "Big Organ 2", "- 2.0.3 - 2.0.3 2.0.3", false },
+        { "Drovel", "- - - 1.4.2 -", false },
+        { "Quor", "- 1.2.0 - 1.2.1 -", true },
+        { "Echo Field", "- - 1.0.5 1.0.0 -", true },
+        { "Halvard 9", "- - - - -", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        auto* record = findRecord (list, c.title);
+        ASSERT_NE (record, nullptr);
+
+        juce::StringArray versions;
+
+        for (auto& binary : record->binaries)
+            versions.add (SystemRoot::exists (binary.localFile.getFullPathName()) ? juce::String (binary.installed.toString())
+                                                                                  : juce::String ("-"));
+
+        EXPECT_EQ (versions.joinIntoString (" "), juce::String (c.versions));
+
+        auto cloud = std::find_if (records.begin(), records.end(), [&] (const MarnCloud::Product& p) { return p.title == c.title; });
+        ASSERT_NE (cloud, records.end());
+        cloud->initLocalVersions (TypeManager::withDefaults());
+        EXPECT_EQ (cloud->versionMismatch, c.mismatch);
+    }
+
+    EXPECT_EQ (findRecord (list, "Big Organ 2")->latestVersion.compare (findRecord (list, "Big Organ 2")->binaries[3].installed), 1);
 }

@@ -1,5 +1,12 @@
 #include "DevServerProcess.h"
 
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
 namespace
 {
 const juce::String listeningPrefix = "devserver listening on http://127.0.0.1:";
@@ -11,72 +18,74 @@ juce::File serverExecutable()
 }
 
 DevServerProcess::DevServerProcess (const juce::StringArray& extraArguments)
+    : outputFile (juce::File::createTempFile ("devserver.log"))
 {
-    juce::StringArray arguments { serverExecutable().getFullPathName(), "--port", "0" };
+    // The output goes to a file, not a pipe: a reader blocked on a pipe holds its stdio lock,
+    // and any fflush of all streams in this process would wait for the server's next line.
+    juce::StringArray arguments { serverExecutable().getFullPathName(), "--port", "0", "--exit-with-parent" };
     arguments.addArray (extraArguments);
 
-    if (! process.start (arguments, juce::ChildProcess::wantStdOut))
-        return;
+    std::vector<std::string> texts;
+    std::vector<char*> argv;
 
-    reader = std::thread ([this] { readOutput(); });
+    for (auto& a : arguments)
+        texts.push_back (a.toStdString());
+
+    for (auto& t : texts)
+        argv.push_back (t.data());
+
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, outputFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+    if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+
+    posix_spawn_file_actions_destroy (&actions);
 
     auto deadline = juce::Time::getMillisecondCounter() + 20000;
 
-    while (juce::Time::getMillisecondCounter() < deadline)
+    while (pid > 0 && serverPort == 0 && juce::Time::getMillisecondCounter() < deadline)
     {
-        {
-            std::lock_guard<std::mutex> lock (mutex);
+        for (auto& line : outputLines())
+            if (line.startsWith (listeningPrefix))
+                serverPort = line.fromFirstOccurrenceOf (listeningPrefix, false, false).getIntValue();
 
-            for (auto& line : lines)
-                if (line.startsWith (listeningPrefix))
-                    serverPort = line.fromFirstOccurrenceOf (listeningPrefix, false, false).getIntValue();
-        }
-
-        if (serverPort > 0 || ! process.isRunning())
-            break;
-
-        juce::Thread::sleep (10);
+        if (serverPort == 0 && ::waitpid (pid, nullptr, WNOHANG) == pid)
+            pid = -1;
+        else if (serverPort == 0)
+            juce::Thread::sleep (10);
     }
 }
 
 DevServerProcess::~DevServerProcess()
 {
     stop();
+    outputFile.deleteFile();
 }
 
 void DevServerProcess::stop()
 {
-    if (process.isRunning())
+    if (pid > 0)
     {
-        process.kill();
-        process.waitForProcessToFinish (5000);
+        ::kill (pid, SIGTERM);
+        ::waitpid (pid, nullptr, 0);
+        pid = -1;
     }
-
-    if (reader.joinable())
-        reader.join();
 
     serverPort = 0;
 }
 
-void DevServerProcess::readOutput()
+juce::StringArray DevServerProcess::outputLines() const
 {
-    // ChildProcess reads through stdio, which waits for a full buffer: take one byte at a
-    // time so that every line arrives as soon as the server prints it.
-    std::string pending;
-    char c = 0;
-
-    while (process.readProcessOutput (&c, 1) == 1)
-    {
-        if (c != '\n')
-        {
-            pending += c;
-            continue;
-        }
-
-        std::lock_guard<std::mutex> lock (mutex);
-        lines.add (juce::String::fromUTF8 (pending.data(), (int) pending.size()));
-        pending.clear();
-    }
+    // Only whole lines: the last one may still be on its way.
+    auto text = outputFile.loadFileAsString();
+    juce::StringArray lines;
+    lines.addLines (text.substring (0, text.lastIndexOfChar ('\n') + 1));
+    lines.removeEmptyStrings();
+    return lines;
 }
 
 juce::String DevServerProcess::baseUrl() const
@@ -91,10 +100,9 @@ juce::String DevServerProcess::apiBase() const
 
 juce::StringArray DevServerProcess::requestLog() const
 {
-    std::lock_guard<std::mutex> lock (mutex);
     juce::StringArray requests;
 
-    for (auto& line : lines)
+    for (auto& line : outputLines())
         if (! line.startsWith ("devserver ") && ! line.startsWith ("demo account"))
             requests.add (line);
 

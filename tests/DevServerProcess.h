@@ -2,12 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
-#include <mutex>
-#include <thread>
+#include <sys/types.h>
 
 // The local stand-in cloud (build/devserver), started for one test on a free loopback port
-// and stopped when the object goes. Its request log (one "METHOD /path status" line per
-// request) is collected as it runs, and its control interface switches faults on.
+// and stopped when the object goes (and by itself when the test process dies). Its request
+// log (one "METHOD /path status" line per request) goes to a temporary file that is read on
+// demand, and its control interface switches faults on.
 class DevServerProcess
 {
 public:
@@ -49,11 +49,9 @@ public:
     void stop();
 
 private:
-    void readOutput();
+    juce::StringArray outputLines() const;
 
-    juce::ChildProcess process;
-    std::thread reader;
-    mutable std::mutex mutex;
-    juce::StringArray lines;
+    juce::File outputFile;   // the server's standard output
+    pid_t pid = -1;
     int serverPort = 0;
 };

@@ -1,14 +1,18 @@
 // devserver: the local stand-in of the maker's cloud API, web pages and file host.
 //
-//   devserver [--port N] [--products N] [--fault FAULT]...
+//   devserver [--port N] [--products N] [--fault FAULT]... [--exit-with-parent]
 //
 // --port 0 takes a free port; the first line printed names the address in use. Then one line
 // per request: method, path, status.
 
 #include "CloudServer.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -17,7 +21,20 @@ void printUsage()
     std::printf ("usage: devserver [--port N] [--products N] [--fault kind=...&path=...&value=...]\n"
                  "  --port N      listen on 127.0.0.1:N (default 8470; 0 takes a free port)\n"
                  "  --products N  serve a generated catalogue of N products instead of the demo one\n"
-                 "  --fault FAULT switch a fault on from the start (see /__control/fault)\n");
+                 "  --fault FAULT switch a fault on from the start (see /__control/fault)\n"
+                 "  --exit-with-parent  end when the process that started the server ends\n");
+}
+
+// A test that dies must not leave its server behind.
+void exitWithParent()
+{
+    std::thread ([parent = ::getppid()]
+    {
+        while (::getppid() == parent)
+            std::this_thread::sleep_for (std::chrono::milliseconds (200));
+
+        std::_Exit (0);
+    }).detach();
 }
 }
 
@@ -35,6 +52,8 @@ int main (int argc, char** argv)
             port = std::atoi (argv[++i]);
         else if (std::strcmp (argv[i], "--products") == 0 && hasValue)
             generatedProducts = std::atoi (argv[++i]);
+        else if (std::strcmp (argv[i], "--exit-with-parent") == 0)
+            exitWithParent();
         else if (std::strcmp (argv[i], "--fault") == 0 && hasValue)
         {
             auto fault = Faults::parse (Faults::parseQuery (argv[++i]));
