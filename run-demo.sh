@@ -26,7 +26,7 @@ printf '[Default Applications]\nx-scheme-handler/zazirazeri=marnholt-helper.desk
 # The local stand-in of the maker's cloud (API, web pages, files) on 127.0.0.1:8470, unless
 # one already answers there; it stops with the demo.
 if ! (exec 3<>/dev/tcp/127.0.0.1/8470) 2>/dev/null; then
-    build/devserver --port 8470 > "$sandbox/devserver.log" 2>&1 &
+    build/devserver --port 8470 --exit-with-parent > "$sandbox/devserver.log" 2>&1 &
     devserver_pid=$!
     trap 'kill "$devserver_pid" 2>/dev/null' EXIT
     sleep 0.5
