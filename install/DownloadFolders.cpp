@@ -55,6 +55,14 @@ void skip (std::atomic<int>& counter)
     ++counter;
 }
 
+juce::Result prepare (int number)
+{
+    std::lock_guard<std::mutex> lock (heldMutex());
+    auto target = folder (number);
+    target.deleteRecursively();
+    return target.createDirectory();
+}
+
 void release (int number)
 {
     std::lock_guard<std::mutex> lock (heldMutex());

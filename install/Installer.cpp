@@ -280,8 +280,7 @@ void Installer::downloadToFileInside (const juce::URL& url, std::vector<juce::St
     auto archive = folder.getChildFile ("zel.zip");
 
     globalLoggerLog ("Marnfolder " + folder.getFullPathName() + "/");
-    folder.deleteRecursively();
-    folder.createDirectory();
+    DownloadFolders::prepare (number);
 
     bool transferred = transferArchive (url, archive, expectedSize);
 

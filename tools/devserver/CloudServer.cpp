@@ -559,7 +559,12 @@ void CloudServer::serveFile (const Request& req, Response& res)
             count = std::min (count, dropAfter - *sent);
 
             if (count <= 0)
-                return false;   // closes the connection mid-body
+            {
+                // Give the client time to take what was sent, as a connection that breaks
+                // in the middle of a long transfer does; then close it mid-body.
+                std::this_thread::sleep_for (std::chrono::milliseconds (300));
+                return false;
+            }
         }
 
         sink.write (data->data() + offset, (size_t) count);
@@ -643,7 +648,7 @@ std::shared_ptr<const std::string> CloudServer::archiveOf (const DemoProduct& pr
             return it->second;
     }
 
-    auto made = std::make_shared<const std::string> (DemoFiles::zip (DemoCatalogue::archiveEntries (product, release)));
+    auto made = std::make_shared<const std::string> (DemoFiles::zip (DemoCatalogue::archiveEntries (product, release, payloadBytes)));
     std::lock_guard<std::mutex> lock (fileMutex);
     return files.emplace (path, made).first->second;
 }

@@ -219,7 +219,8 @@ std::string DemoCatalogue::archivePath (const DemoProduct& product, const DemoRe
          + product.name + "-" + release.version + ".zip";
 }
 
-std::vector<DemoFiles::ZipEntry> DemoCatalogue::archiveEntries (const DemoProduct& product, const DemoRelease& release)
+std::vector<DemoFiles::ZipEntry> DemoCatalogue::archiveEntries (const DemoProduct& product, const DemoRelease& release,
+                                                               size_t payloadBytes)
 {
     std::vector<DemoFiles::ZipEntry> entries;
 
@@ -253,6 +254,11 @@ std::vector<DemoFiles::ZipEntry> DemoCatalogue::archiveEntries (const DemoProduc
         entries.push_back ({ assets + "Info.plist", DemoFiles::infoPlist ("Assets", identifier + ".assets", release.version, release.build) });
         entries.push_back ({ assets + "Resources/assets.bin", std::string (4096, 'a') });
     }
+
+    // Bulk that makes the archive as large as a real product's (for transfer tests and
+    // benchmarks); it lies beside the bundles and is not installed.
+    if (payloadBytes > 0)
+        entries.push_back ({ top + "Payload.bin", DemoFiles::incompressibleBytes (payloadBytes, (juce::uint32) product.name.size()), true });
 
     return entries;
 }

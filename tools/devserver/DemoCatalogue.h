@@ -63,7 +63,8 @@ public:
 
     // The archive as the installer unpacks it: a plug-in's files below a top folder named
     // after the archive, an expansion's files at their relative paths.
-    static std::vector<DemoFiles::ZipEntry> archiveEntries (const DemoProduct& product, const DemoRelease& release);
+    static std::vector<DemoFiles::ZipEntry> archiveEntries (const DemoProduct& product, const DemoRelease& release,
+                                                           size_t payloadBytes = 0);
 
     static std::vector<std::string> manualLines (const DemoProduct& product);
 

@@ -1,6 +1,6 @@
 // devserver: the local stand-in of the maker's cloud API, web pages and file host.
 //
-//   devserver [--port N] [--products N] [--fault FAULT]... [--exit-with-parent]
+//   devserver [--port N] [--products N] [--payload-kib N] [--fault FAULT]... [--exit-with-parent]
 //
 // --port 0 takes a free port; the first line printed names the address in use. Then one line
 // per request: method, path, status.
@@ -21,6 +21,7 @@ void printUsage()
     std::printf ("usage: devserver [--port N] [--products N] [--fault kind=...&path=...&value=...]\n"
                  "  --port N      listen on 127.0.0.1:N (default 8470; 0 takes a free port)\n"
                  "  --products N  serve a generated catalogue of N products instead of the demo one\n"
+                 "  --payload-kib N  add N KiB of incompressible bulk to every plug-in archive\n"
                  "  --fault FAULT switch a fault on from the start (see /__control/fault)\n"
                  "  --exit-with-parent  end when the process that started the server ends\n");
 }
@@ -42,6 +43,7 @@ int main (int argc, char** argv)
 {
     int port = 8470;
     int generatedProducts = 0;
+    size_t payloadKib = 0;
     std::vector<Fault> faults;
 
     for (int i = 1; i < argc; ++i)
@@ -52,6 +54,8 @@ int main (int argc, char** argv)
             port = std::atoi (argv[++i]);
         else if (std::strcmp (argv[i], "--products") == 0 && hasValue)
             generatedProducts = std::atoi (argv[++i]);
+        else if (std::strcmp (argv[i], "--payload-kib") == 0 && hasValue)
+            payloadKib = (size_t) std::atoll (argv[++i]);
         else if (std::strcmp (argv[i], "--exit-with-parent") == 0)
             exitWithParent();
         else if (std::strcmp (argv[i], "--fault") == 0 && hasValue)
@@ -74,6 +78,8 @@ int main (int argc, char** argv)
     }
 
     CloudServer server (generatedProducts > 0 ? DemoCatalogue::generated (generatedProducts) : DemoCatalogue::demo());
+
+    server.setArchivePayload (payloadKib * 1024);
 
     for (auto& fault : faults)
         server.addFault (fault);
