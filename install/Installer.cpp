@@ -1,6 +1,7 @@
 #include "install/Installer.h"
 
 #include "app/GlobalLogger.h"
+#include "install/ArchiveTransfer.h"
 #include "install/DownloadFolders.h"
 #include "install/helper/HelperBridge.h"
 #include "platform/SystemRoot.h"
@@ -326,121 +327,64 @@ void Installer::downloadToFileInside (const juce::URL& url, std::vector<juce::St
 }
 
 //==============================================================================
-struct Installer::Transfer
-{
-    juce::int64 total = 0;    // bytes of the whole archive; 0 or less while unknown
-    juce::int64 received = 0;
-};
-
 bool Installer::transferArchive (const juce::URL& url, const juce::File& archive, long long expectedSize)
 {
-    Transfer transfer;
-    transfer.total = expectedSize;
-    juce::HeapBlock<char> buffer ((size_t) settings().readBufferBytes);
+    // The archive's size: from the product record, else from the first reply that tells it.
+    // Once known it does not change.
+    juce::int64 total = expectedSize;
+
+    ArchiveTransfer::Options options;
+    options.connectionTimeoutMs = settings().connectionTimeoutMs;
+    options.idleTimeoutMs = settings().idleTimeoutMs;
+    options.receiveBufferBytes = settings().readBufferBytes;
+
+    auto reportProgress = [this, &total] (juce::int64 written, juce::int64 replyTotal)
+    {
+        if (total <= 0 && replyTotal > 0)
+            total = replyTotal;
+
+        if (total > 0 && onProgress)
+            onProgress (juce::jlimit (0.0, 1.0, (double) written / (double) total));
+    };
 
     for (int attempt = 0; attempt < settings().maxAttempts; ++attempt)
     {
         if (stop)
             return false;
 
+        // A non-empty archive from an earlier attempt is continued where it ends.
         juce::int64 resumeFrom = (archive.existsAsFile() && archive.getSize() > 0) ? archive.getSize() : 0;
+        auto result = ArchiveTransfer::run (url, archive, resumeFrom, options, stop, reportProgress);
 
-        int status = 0;
-        juce::StringPairArray headers;
-        auto range = resumeFrom > 0 ? "Range: bytes=" + juce::String (resumeFrom) + "-" : juce::String();
-        auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                           .withConnectionTimeoutMs (settings().connectionTimeoutMs)
-                           .withNumRedirectsToFollow (5)
-                           .withStatusCode (&status)
-                           .withResponseHeaders (&headers)
-                           .withExtraHeaders (range);
-
-        auto stream = url.createInputStream (options);
-
-        if (stream == nullptr)
-            continue;
-
-        if (resumeFrom > 0 && status == 416)
+        switch (result.outcome)
         {
-            // The server cannot continue this archive: start it again.
-            archive.deleteFile();
-            transfer.received = 0;
-            continue;
-        }
-
-        if (status < 200 || status >= 300)
-            continue; // an error page is never written into the archive
-
-        if (resumeFrom > 0)
-        {
-            auto contentRange = headers.getValue ("Content-Range", {});
-            bool continues = status == 206
-                             && contentRange.trim().startsWithIgnoreCase ("bytes " + juce::String (resumeFrom) + "-");
-
-            if (! continues)
-                resumeFrom = 0; // the server sent the whole archive again: write it from the start
-        }
-
-        if (transfer.total <= 0)
-        {
-            auto length = stream->getTotalLength();
-            transfer.total = length > 0 ? resumeFrom + length : length;
-        }
-
-        juce::FileOutputStream out (archive, (size_t) settings().writeBufferBytes);
-
-        if (! out.openedOk())
-            return false;
-
-        out.setPosition (resumeFrom);
-
-        if (resumeFrom == 0 && ! out.truncate().wasOk())
-            return false;
-
-        transfer.received = resumeFrom;
-        auto lastData = juce::Time::getMillisecondCounter();
-
-        for (;;)
-        {
-            if (stop)
+            case ArchiveTransfer::Outcome::stopped:
+            case ArchiveTransfer::Outcome::writeFailed:
                 return false;
 
-            if (transfer.total > 0 && transfer.received >= transfer.total)
-                break;
-
-            auto count = stream->read (buffer.get(), settings().readBufferBytes);
-
-            if (count > 0)
-                transfer.received += count;
-
-            if (transfer.total > 0 && onProgress)
-                onProgress (juce::jlimit (0.0, 1.0, (double) transfer.received / (double) transfer.total));
-
-            if (count > 0)
-            {
-                if (! out.write (buffer.get(), (size_t) count))
-                    return false;
-
-                lastData = juce::Time::getMillisecondCounter();
+            case ArchiveTransfer::Outcome::rangeRejected:
+                archive.deleteFile(); // the server cannot continue it: start again
                 continue;
-            }
 
-            if (count < 0 || stream->isExhausted())
+            case ArchiveTransfer::Outcome::noConnection:
+            case ArchiveTransfer::Outcome::errorStatus:
+                continue; // nothing was written
+
+            case ArchiveTransfer::Outcome::interrupted:
+                if (result.stalled)
+                    juce::Thread::sleep (settings().idlePauseMs);
                 break;
 
-            if (juce::Time::getMillisecondCounter() - lastData > (juce::uint32) settings().idleTimeoutMs)
-            {
-                juce::Thread::sleep (settings().idlePauseMs);
+            case ArchiveTransfer::Outcome::complete:
                 break;
-            }
-
-            juce::Thread::sleep (settings().idlePollMs);
         }
 
-        out.flush();
-        auto written = out.getPosition();
-        bool complete = transfer.total > 0 ? written == transfer.total
-                                           : (written > 0 && stream->isExhausted());
+        if (total <= 0 && result.totalSize > 0)
+            total = result.totalSize;
+
+        auto size = archive.existsAsFile() ? archive.getSize() : 0;
+        bool complete = total > 0 ? size == total
+                                  : (size > 0 && result.outcome == ArchiveTransfer::Outcome::complete);
 
         if (complete)
             return true;

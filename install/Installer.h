@@ -26,13 +26,11 @@ public:
         int connectionTimeoutMs = 60000;
         int idleTimeoutMs = 30000;
         int idlePauseMs = 5000;
-        int idlePollMs = 10;
         int slotPollMs = 1000;
         int completionDelayMs = 2000;
         int refreshDelayMs = 1000;
         int helperReplyTimeoutMs = 10000;
         int readBufferBytes = 1 << 20;
-        int writeBufferBytes = 16384;
     };
 
     static Settings& settings();
@@ -65,6 +63,10 @@ public:
     // parent plug-in's title, name), then the sub-folders left empty.
     static void unInstallExtension (juce::String name, std::vector<juce::String> files);
 
+    // The transfer step alone: downloads the archive at url into file, resuming and retrying;
+    // true when it is complete. Honours stop. Used by the product download.
+    bool transferArchive (const juce::URL& url, const juce::File& archive, long long expectedSize);
+
     // The number of product downloads inside downloadToFileInside right now.
     static int runningDownloads();
 
@@ -74,10 +76,8 @@ public:
     JUCE_DECLARE_NON_COPYABLE (Installer)
 
 private:
-    struct Transfer;
 
     bool waitForDownloadSlot();
-    bool transferArchive (const juce::URL& url, const juce::File& archive, long long expectedSize);
     juce::Result unpackArchive (const juce::File& archive, const juce::File& folder);
     juce::Result placeFiles (const std::vector<juce::String>& files, const juce::String& subFolder,
                              const juce::String& name, const TypeManager& types, const juce::File& folder,

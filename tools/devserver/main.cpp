@@ -84,7 +84,10 @@ int main (int argc, char** argv)
     for (auto& fault : faults)
         server.addFault (fault);
 
-    server.prepareArchives();
+    // Large archives are built on first request only: building all of them up front would
+    // hold gigabytes.
+    if (payloadKib == 0)
+        server.prepareArchives();
 
     if (! server.bind (port))
     {
