@@ -3,8 +3,6 @@
 #include "UiTestSupport.h"
 
 #include "app/Config.h"
-#include "install/Installer.h"
-#include "install/ResponseHandler.h"
 #include "ui/SettingsPage.h"
 #include "ui/Toast.h"
 
@@ -565,18 +563,6 @@ TEST (SettingsPage, PanelGoesWithItsController)
     }
 }
 
-namespace
-{
-// The program's self-update, for the time of a test; it only starts, nothing is downloaded.
-struct ScopedResponseHandler
-{
-    ScopedResponseHandler()  { globalResponseHandler = &handler; }
-    ~ScopedResponseHandler() { globalResponseHandler = nullptr; }
-
-    ResponseHandler handler { nullptr, std::make_unique<Installer>() };
-};
-}
-
 using SettingsPageServerTest = CloudServerTest;
 
 // "Update ZEL" asks the server for the newest internal build and starts the self-update
@@ -596,11 +582,16 @@ TEST_F (SettingsPageServerTest, UpdateZelStartsTheSelfUpdateWithTheServersBuild)
         { {}, customer, false },   // staff only: 403 without an address
     };
 
+    // What the server offers staff; the panel must hand exactly this to the self-update.
+    const auto offer = MarnetRequest::performSynchronous (juce::URL (server.apiBase() + "/zel/getLatestInternalZEL"),
+                                                          MarnetRequest::Method::get, MarnetRequest::ContentType::none,
+                                                          10000, server.tokenFor (staff)).json;
+    ASSERT_TRUE (offer["url"].toString().isNotEmpty());
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.fault + c.account);
         ScopedResponseHandler updates;
-        TestSupport::readLog();
 
         if (c.fault.isNotEmpty())
         {
@@ -621,11 +612,9 @@ TEST_F (SettingsPageServerTest, UpdateZelStartsTheSelfUpdateWithTheServersBuild)
 
         if (c.starts)
         {
-            auto raisedVersion = Config::applicationVersion().upToLastOccurrenceOf (".", true, false)
-                               + juce::String (Config::applicationVersion().fromLastOccurrenceOf (".", false, false).getIntValue() + 1);
-            EXPECT_TRUE (log.contains ("url = " + server.baseUrl() + "/files/app/app.zip"));
-            EXPECT_TRUE (log.contains ("version = " + raisedVersion));
-            EXPECT_TRUE (log.contains ("build = "));
+            for (auto field : { "url", "version", "build" })
+                EXPECT_TRUE (log.contains (juce::String (field) + " = " + offer[field].toString() + "\r\n")) << field;
+
             EXPECT_TRUE (fixture.closes());
 
             // A second panel's start while the update runs is refused, and the panel closes.
