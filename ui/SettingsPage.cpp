@@ -63,9 +63,6 @@ SettingsPage::SettingsPage (juce::Component* parent, SettingsPageDelegate* deleg
         panelHeight = 410.0f;
         staffOffset = 60.0f;
 
-        // The font first: a text editor gives its font only to text added afterwards.
-        pathEdit.setFont (MarnCAUI::Fonts::plain16());
-        pathEdit.setText (testUrl, true);
         pathEdit.setColour (juce::TextEditor::textColourId, lightText);
         pathEdit.setColour (juce::TextEditor::outlineColourId, greyLine);
         pathEdit.setColour (juce::TextEditor::backgroundColourId, addressTint);
@@ -73,6 +70,11 @@ SettingsPage::SettingsPage (juce::Component* parent, SettingsPageDelegate* deleg
         pathEdit.setMultiLine (false);
         pathEdit.setReturnKeyStartsNewLine (false);
         pathEdit.setTabKeyUsedAsCharacter (false);
+        pathEdit.setFont (MarnCAUI::Fonts::plain16());
+
+        // The text last: a text editor gives its font and colour only to text added afterwards,
+        // and the address shown at first must look like the one typed later.
+        pathEdit.setText (testUrl, true);
         addAndMakeVisible (pathEdit);
 
         pathEdit.onReturnKey = [this]
