@@ -164,7 +164,8 @@ juce::File makeBundle (const juce::String& version, const juce::String& build)
     bundle.getChildFile ("Contents/Info.plist").replaceWithText (plistWith (version, build));
     bundle.getChildFile ("Contents/MacOS").createDirectory();
     bundle.getChildFile ("Contents/MacOS/Marnholt Helper").replaceWithText ("#!/bin/sh\necho " + version + "\n");
-    bundle.getChildFile ("Contents/Resources/deep/down.txt").create();
+    bundle.getChildFile ("Contents/Resources/deep").createDirectory();
+    bundle.getChildFile ("Contents/Resources/deep/down.txt").replaceWithText ("a resource");
     return bundle;
 }
 
