@@ -111,7 +111,7 @@ bool boxes (const juce::File& folder)
     return ok;
 }
 
-// Answers the settings panel with a few installed products and ignores the rest.
+// Answers the settings panel with a list of installed products and ignores the rest.
 struct SampleController : public SettingsPageDelegate
 {
     void logoutPressed() override {}
