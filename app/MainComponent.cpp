@@ -1,10 +1,16 @@
 #include "app/MainComponent.h"
 
+#include "app/AppUpdateCoordinatorProcess.h"
 #include "app/GlobalLogger.h"
+#include "platform/AppBundle.h"
 
 MainComponent::MainComponent() = default;
 
-MainComponent::~MainComponent() = default;
+MainComponent::~MainComponent()
+{
+    // The coordinator's connection thread reads the settings: disconnect it first.
+    coordinator = nullptr;
+}
 
 bool MainComponent::initialize (juce::String, juce::String, juce::String)
 {
@@ -28,4 +34,25 @@ void MainComponent::resized()
 
 void MainComponent::timerCallback()
 {
+}
+
+void MainComponent::startChildProcess (juce::String version, juce::String build)
+{
+    auto executable = AppBundle::executable();
+    globalLoggerLog ("startChildProcesses");
+    globalLoggerLog ("Trying to start: " + executable.getFullPathName());
+
+    if (coordinator != nullptr)
+        return;
+
+    coordinator = std::make_unique<AppUpdateCoordinatorProcess> (this, version, build);
+
+    if (coordinator->launch (executable))
+        globalLoggerLog ("Child process started : " + executable.getFullPathName());
+}
+
+void MainComponent::debugContinueChildProcess (juce::String token)
+{
+    if (coordinator != nullptr)
+        coordinator->sendTokenToWorker (token);
 }
