@@ -22,7 +22,8 @@ juce::File bundleOf (const juce::File& executableFile)
 
 juce::File bundle()
 {
-    return bundleOf (executable());
+    auto chosen = juce::SystemStats::getEnvironmentVariable ("MARNHOLT_APP_BUNDLE", {});
+    return chosen.isNotEmpty() ? juce::File (chosen) : bundleOf (executable());
 }
 
 juce::File bundledHelperTool()

@@ -3,10 +3,13 @@
 #include "platform/AppBundle.h"
 #include "platform/Opener.h"
 #include "platform/SystemRoot.h"
+#include "platform/UnixSocket.h"
 #include "platform/UrlSchemeForwarder.h"
 #include "platform/UserFolders.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 TEST (Platform, UserFoldersLieInTheSandboxHome)
 {
@@ -86,4 +89,16 @@ TEST (Platform, UrlSchemeTextReachesTheListener)
                     Case { "\"zazirazeri://email=a b\"", true }, Case { "--demoUID:p1", false },
                     Case { "", false }, Case { "/tmp/file.zip", false } })
         EXPECT_EQ (UrlSchemeForwarder::isSchemeUrl (c.commandLine), c.scheme) << c.commandLine;
+}
+
+TEST (Platform, UrlSchemeListenerReplacesAStaleSocket)
+{
+    // An instance that ended without cleaning up leaves its socket file behind.
+    auto file = UrlSchemeForwarder::socketFile();
+    file.getParentDirectory().createDirectory();
+    ::close (UnixSocket::listenAt (file));
+    ASSERT_TRUE (file.exists());
+
+    UrlSchemeForwarder listener ([] (const juce::String&) {});
+    EXPECT_TRUE (listener.startListening());
 }

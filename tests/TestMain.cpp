@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace
 {
@@ -48,8 +49,13 @@ int main (int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
 
+    // Not juce::File::deleteRecursively: it takes a socket file for a folder and leaves it, and
+    // with it the folders above (and a helper tool that waits for its socket to go).
     if (std::getenv ("MARNHOLT_KEEP_SANDBOX") == nullptr)
-        sandbox.deleteRecursively();
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (sandbox.getFullPathName().toStdString(), ignored);
+    }
 
     return result;
 }

@@ -1,0 +1,131 @@
+// Renders the application's pages and boxes, as the controller lays them out, into PNG
+// files of the folder given on the command line.
+
+#include "ui/LoginPage.h"
+#include "ui/Toast.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+
+namespace
+{
+// Stands in for the controller: its background shows through the pages.
+class Backdrop : public juce::Component
+{
+public:
+    Backdrop (int width, int height) { setSize (width, height); }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xfff1f3f5)); }
+};
+
+bool save (juce::Component& component, const juce::File& folder, const juce::String& name)
+{
+    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+    const auto file = folder.getChildFile (name + ".png");
+    file.deleteFile();
+
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    const auto ok = out.openedOk() && png.writeImageToStream (image, out);
+    std::cout << (ok ? "wrote " : "FAILED ") << file.getFullPathName() << std::endl;
+    return ok;
+}
+
+void addPage (Backdrop& backdrop, MarnPage& page)
+{
+    page.setBounds (backdrop.getLocalBounds());
+    backdrop.addAndMakeVisible (page);
+}
+
+bool loginPages (const juce::File& folder)
+{
+    Backdrop backdrop (820, 600);
+    juce::String email ("someone@example.com");
+    LoginPage page (email, false, "https://dev.example");
+    page.header.setVisible (false);  // the controller hides the login page's header
+    addPage (backdrop, page);
+
+    auto ok = save (backdrop, folder, "login");
+
+    // A staff address with the test server on, a short password and the link pressed.
+    page.emailEditor.setText ("someone@" + juce::String ("MARNHOLT.example"), true);
+    page.updateDevPathVisibility();
+    page.useTestUrlToggle.setToggleState (true, juce::dontSendNotification);
+    page.emailEditor.setText ("bad-address", false);
+    page.passwordEditor.setText ("abc", false);
+    page.tryLogin();
+    page.linkPressed = true;
+    page.setupMessage();
+    page.setSpinnerVisible (true);
+
+    return save (backdrop, folder, "login-staff-errors") && ok;
+}
+
+bool pageFrame (const juce::File& folder)
+{
+    Backdrop backdrop (820, 450);
+    MarnPage page;
+    addPage (backdrop, page);
+    page.setSpinnerVisible (true);
+    return save (backdrop, folder, "page-frame");
+}
+
+// A notice over a page; the toast goes with the page.
+bool notice (const juce::File& folder, const juce::String& name, const juce::String& text)
+{
+    Backdrop backdrop (820, 450);
+    MarnPage page;
+    addPage (backdrop, page);
+    Toast::showToast ("Drovel", text, &page);
+    return save (backdrop, folder, name);
+}
+
+bool boxes (const juce::File& folder)
+{
+    auto ok = true;
+
+    {
+        Backdrop backdrop (820, 450);
+        Toast::showBoxWithButtons ("Drovel", "Uninstall?", "YES", "NO", &backdrop);
+        ok = save (backdrop, folder, "box-two-buttons") && ok;
+    }
+
+    {
+        Backdrop backdrop (820, 450);
+        Toast::showBoxWithButtons ("Drovel", "Install error: the download failed", "OK", "", &backdrop);
+        ok = save (backdrop, folder, "box-one-button") && ok;
+    }
+
+    {
+        Backdrop backdrop (820, 600);
+        auto* terms = Toast::showTermsAndPrivacy (&backdrop);
+
+        // As the controller shows it.
+        auto done = terms->button2->getBounds();
+        terms->button2->setBounds (done.getX() - 15, done.getY(), 58, done.getHeight());
+        ok = save (backdrop, folder, "terms") && ok;
+    }
+
+    return ok;
+}
+}
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: marnholt_snapshot <output folder>" << std::endl;
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1])));
+    folder.createDirectory();
+
+    const auto ok = loginPages (folder) && pageFrame (folder)
+                 && notice (folder, "toast", "Installation complete!")
+                 && notice (folder, "toast-long", "The download of this product stopped; please try once more later.")
+                 && boxes (folder);
+    return ok ? 0 : 1;
+}
