@@ -23,13 +23,24 @@ mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
 sed "s|@EXECUTABLE@|$app|" resources/marnholt-helper.desktop.in > "$XDG_DATA_HOME/applications/marnholt-helper.desktop"
 printf '[Default Applications]\nx-scheme-handler/zazirazeri=marnholt-helper.desktop\n' > "$XDG_CONFIG_HOME/mimeapps.list"
 
+# The local stand-in of the maker's cloud (API, web pages, files) on 127.0.0.1:8470, unless
+# one already answers there; it stops with the demo.
+if ! (exec 3<>/dev/tcp/127.0.0.1/8470) 2>/dev/null; then
+    build/devserver --port 8470 --exit-with-parent > "$sandbox/devserver.log" 2>&1 &
+    devserver_pid=$!
+    trap 'kill "$devserver_pid" 2>/dev/null' EXIT
+    sleep 0.5
+    head -n 3 "$sandbox/devserver.log"
+fi
+
 echo "Sandbox: $sandbox"
 echo "Log:     $HOME/Library/Logs/Marnholt/ZEL.txt"
 
 if [ -n "${DISPLAY:-}" ]; then
-    exec "$app"
+    "$app"
+    exit $?
 fi
 
 # No display: run on a virtual one (screenshots can be taken there with DISPLAY it prints).
 echo "No DISPLAY: running on a virtual X display"
-exec xvfb-run -a -s "-screen 0 1280x1024x24" bash -c 'echo "Virtual display: $DISPLAY"; exec "$1"' _ "$app"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c 'echo "Virtual display: $DISPLAY"; exec "$1"' _ "$app"

@@ -1,5 +1,6 @@
 #include "platform/SystemRoot.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 namespace SystemRoot
@@ -15,24 +16,29 @@ bool isSystemPath (const juce::String& path)
     return path.equalsIgnoreCase ("/Library") || path.startsWithIgnoreCase ("/Library/");
 }
 
-static juce::File childIgnoringCase (const juce::File& folder, const juce::String& name)
+// The entry of folder whose name equals name ignoring case; an empty File when there is none
+// (or folder is not a folder).
+static juce::File findIgnoringCase (const juce::File& folder, const juce::String& name)
 {
-    auto exact = folder.getChildFile (name);
-
-    if (exact.exists() || ! folder.isDirectory())
-        return exact;
-
+    // Names only: JUCE's directory iterator reads every entry's file information, which
+    // made each look-up of a missing file cost a stat per neighbour.
     juce::Array<juce::File> matches;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*",
-                                                            juce::File::findFilesAndDirectories
-                                                                | juce::File::ignoreHiddenFiles,
-                                                            juce::File::FollowSymlinks::no))
-        if (entry.getFile().getFileName().equalsIgnoreCase (name))
-            matches.add (entry.getFile());
+    if (auto* dir = ::opendir (folder.getFullPathName().toRawUTF8()))
+    {
+        while (auto* entry = ::readdir (dir))
+        {
+            auto entryName = juce::String::fromUTF8 (entry->d_name);
+
+            if (! entryName.startsWithChar ('.') && entryName.equalsIgnoreCase (name))
+                matches.add (folder.getChildFile (entryName));
+        }
+
+        ::closedir (dir);
+    }
 
     if (matches.isEmpty())
-        return exact;
+        return {};
 
     // Several names that differ only in case cannot coexist on macOS; take a stable one.
     std::sort (matches.begin(), matches.end(),
@@ -51,11 +57,28 @@ juce::File map (const juce::String& path)
     if (exact.exists())
         return exact;
 
+    auto segments = juce::StringArray::fromTokens (path, "/", {});
+    segments.removeEmptyStrings();
     auto result = base;
 
-    for (const auto& segment : juce::StringArray::fromTokens (path, "/", {}))
-        if (segment.isNotEmpty())
-            result = childIgnoringCase (result, segment);
+    for (int i = 0; i < segments.size(); ++i)
+    {
+        auto child = result.getChildFile (segments[i]);
+
+        if (! child.exists())
+            child = findIgnoringCase (result, segments[i]);
+
+        if (child == juce::File())
+        {
+            // Nothing below a missing entry can exist: the rest stays as written.
+            for (int j = i; j < segments.size(); ++j)
+                result = result.getChildFile (segments[j]);
+
+            return result;
+        }
+
+        result = child;
+    }
 
     return result;
 }

@@ -49,7 +49,11 @@ namespace
 void printLine (const juce::String& text)
 {
     std::printf ("%s\n", text.toRawUTF8());
-    std::fflush (nullptr);
+
+    // Only our own output streams: flushing every stream would also wait for the lock of any
+    // stream another thread is reading from (a child process's output), stalling this caller.
+    std::fflush (stdout);
+    std::fflush (stderr);
 }
 
 // "deleteFile" of "deleteFile:authData:withReply:": the name the log lines use.

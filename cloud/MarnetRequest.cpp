@@ -1,0 +1,146 @@
+#include "cloud/MarnetRequest.h"
+
+#include "app/Config.h"
+#include "app/GlobalLogger.h"
+#include "install/ResponseHandler.h"
+#include "platform/OperatingSystem.h"
+
+std::atomic<bool> globalLoggedOutFlag { false };
+
+MarnetRequest::MarnetRequest()
+    : juce::Thread ("MarnetRequest")
+{
+}
+
+MarnetRequest::~MarnetRequest()
+{
+    // The result is delivered only after the worker has ended (handleAsyncUpdate waits for
+    // it), so a request is never destroyed under a running thread.
+    jassert (! isThreadRunning());
+}
+
+juce::String MarnetRequest::buildHeaders (ContentType type, const juce::String& bearerToken)
+{
+    juce::String headers;
+
+    if (type == ContentType::json)
+        headers << "Content-Type: application/json";
+
+    if (bearerToken.isNotEmpty())
+    {
+        if (headers.isNotEmpty())
+            headers << "\n";
+
+        headers << "Authorization: Bearer " << bearerToken;
+    }
+
+    auto version = Config::applicationVersion();
+
+    if (version.isNotEmpty())
+        headers << "\n" << "zel-version: " << version;
+
+    if (OperatingSystem::getOperatingSystemName().containsIgnoreCase ("mac"))
+        headers << "\n" << "platform: macOS";
+    else
+        headers << "\n" << "platform: Windows";
+
+    return headers;
+}
+
+MarnetResponse MarnetRequest::performSynchronous (const juce::URL& requestUrl, Method requestMethod,
+                                                  ContentType requestContentType, int connectionTimeoutMs,
+                                                  const juce::String& bearerToken)
+{
+    MarnetResponse result;
+    int status = 0;
+    juce::StringPairArray responseHeaders;
+
+    auto options = juce::URL::InputStreamOptions (requestMethod == Method::post ? juce::URL::ParameterHandling::inPostData
+                                                                                : juce::URL::ParameterHandling::inAddress)
+                       .withExtraHeaders (buildHeaders (requestContentType, bearerToken))
+                       .withConnectionTimeoutMs (connectionTimeoutMs)
+                       .withResponseHeaders (&responseHeaders)
+                       .withStatusCode (&status)
+                       .withNumRedirectsToFollow (5)
+                       .withHttpRequestCmd ({});
+
+    auto stream = requestUrl.createInputStream (options);
+
+    if (stream == nullptr)
+        return result;
+
+    result.statusCode = status;
+    auto body = stream->readEntireStreamAsString();
+    result.json = juce::JSON::parse (body);
+
+    // The logger masks tokens, passwords and codes inside the body.
+    globalLoggerLog ("raw json for " + requestUrl.toString (true) + ": <" + body + ">");
+
+    handleProgramWideStatus (result);
+    return result;
+}
+
+void MarnetRequest::handleProgramWideStatus (const MarnetResponse& result)
+{
+    if (result.statusCode == 403)
+    {
+        // updateZel itself makes sure that only one update starts.
+        if (globalResponseHandler != nullptr && ! globalResponseHandler->busy)
+            globalResponseHandler->updateZel (result.json.isObject() ? result.json["url"].toString() : juce::String(), "", "");
+    }
+    else if (result.statusCode == 401)
+    {
+        globalLoggedOutFlag = true;
+    }
+}
+
+void MarnetRequest::performAsync (const juce::URL& requestUrl, Method requestMethod, ContentType requestContentType,
+                                  int connectionTimeoutMs, const juce::String& bearerToken,
+                                  std::function<void (MarnetResponse)> fn)
+{
+    callback = [this, fn = std::move (fn)] (MarnetResponse result)
+    {
+        if (fn)
+            fn (result);
+
+        delete this;
+    };
+
+    running = true;
+    // Moved in from a copy: JUCE's copy assignment of an address without POST data copies
+    // from a null block.
+    url = juce::URL (requestUrl);
+    method = requestMethod;
+    contentType = requestContentType;
+    token = bearerToken;
+    timeoutMs = connectionTimeoutMs;
+    startThread (juce::Thread::Priority::normal);
+}
+
+void MarnetRequest::run()
+{
+    response = performSynchronous (url, method, contentType, timeoutMs, token);
+    lockAndTrigger();
+}
+
+void MarnetRequest::lockAndTrigger()
+{
+    // Posting the update needs no message-manager lock; the result always reaches the
+    // message thread while its loop runs.
+    triggerAsyncUpdate();
+}
+
+void MarnetRequest::handleAsyncUpdate()
+{
+    // The worker triggers this update as its last step; wait until it has really ended, so
+    // that the request can be deleted safely afterwards.
+    waitForThreadToExit (-1);
+    running = false;
+
+    // The completion deletes this request: keep it and the result outside the object.
+    auto completion = std::move (callback);
+    auto result = response;
+
+    if (completion)
+        completion (result);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+#include <vector>
+
+// The files the stand-in cloud serves, made in memory: bundle property lists, PDF manuals,
+// PNG images and zip archives.
+namespace DemoFiles
+{
+struct ZipEntry
+{
+    std::string path;
+    std::string data;
+};
+
+// A macOS bundle's Contents/Info.plist carrying version and build.
+std::string infoPlist (const std::string& bundleName, const std::string& identifier,
+                       const std::string& version, const std::string& build);
+
+// A one-page PDF with a heading and a few lines of text.
+std::string pdfManual (const std::string& title, const std::vector<std::string>& lines);
+
+// A square icon and a wide product picture, drawn in the product's colour.
+std::string iconPng (const std::string& title, juce::uint32 colour);
+std::string picturePng (const std::string& title, const std::string& subtitle, juce::uint32 colour);
+
+// A zip archive of the entries, in order.
+std::string zip (const std::vector<ZipEntry>& entries);
+}
