@@ -5,6 +5,8 @@
 
 #include "app/Config.h"
 #include "cloud/MarnetRequest.h"
+#include "install/Installer.h"
+#include "install/ResponseHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -41,3 +43,13 @@ protected:
 
 // An address where nothing listens: connections are refused at once.
 inline juce::String unreachableApiBase() { return "http://127.0.0.1:1/api"; }
+
+// Installs a self-update handler for one test, so that the 403 hook and the staff button
+// have something to call.
+struct ScopedResponseHandler
+{
+    ScopedResponseHandler()  { globalResponseHandler = &handler; }
+    ~ScopedResponseHandler() { globalResponseHandler = nullptr; }
+
+    ResponseHandler handler { nullptr, std::make_unique<Installer>() };
+};

@@ -1,6 +1,7 @@
 #include "CloudTestSupport.h"
 
 #include "cloud/Account.h"
+#include "cloud/Version.h"
 
 namespace
 {
@@ -104,7 +105,7 @@ TEST_F (DevServerTest, FilesAnswerRangesAndTheirFaults)
     EXPECT_EQ (download (url, status), whole);
 
     for (auto path : { "/files/images/bigorgan2-icon.png", "/files/images/quor-icon.png", "/files/manuals/bigorgan2.pdf",
-                       "/files/manuals/quor.pdf", "/files/app/app.zip" })
+                       "/files/manuals/quor.pdf" })
     {
         auto data = download (server.baseUrl() + path, status);
         auto expected = juce::String (path) == "/files/images/bigorgan2-icon.png" || juce::String (path) == "/files/manuals/bigorgan2.pdf";
@@ -143,4 +144,150 @@ TEST_F (DevServerTest, WebPagesAndSignUp)
     EXPECT_EQ (status, 409);
     EXPECT_TRUE (server.tokenFor ("new@user.example").isNotEmpty());
     EXPECT_TRUE (server.waitForLogLine ("POST /sign-up 409"));
+}
+
+namespace
+{
+juce::String plistWith (const juce::String& version, const juce::String& build)
+{
+    return "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n"
+           "  <key>CFBundleExecutable</key>\n  <string>Marnholt Helper</string>\n"
+           "  <key>CFBundleShortVersionString</key>\n  <string>" + version + "</string>\n"
+           "  <key>CFBundleVersion</key>\n  <string>" + build + "</string>\n</dict>\n</plist>\n";
+}
+
+// A bundle of our own making under the sandbox, as --app-bundle takes it.
+juce::File makeBundle (const juce::String& version, const juce::String& build)
+{
+    auto bundle = TestSupport::sandbox().getChildFile ("Some Name " + version + ".app");
+    bundle.getChildFile ("Contents/Info.plist").create();
+    bundle.getChildFile ("Contents/Info.plist").replaceWithText (plistWith (version, build));
+    bundle.getChildFile ("Contents/MacOS").createDirectory();
+    bundle.getChildFile ("Contents/MacOS/Marnholt Helper").replaceWithText ("#!/bin/sh\necho " + version + "\n");
+    bundle.getChildFile ("Contents/Resources/deep").createDirectory();
+    bundle.getChildFile ("Contents/Resources/deep/down.txt").replaceWithText ("a resource");
+    return bundle;
+}
+
+juce::String plistValue (const juce::String& plist, const juce::String& key)
+{
+    return plist.fromFirstOccurrenceOf ("<key>" + key + "</key>", false, false)
+                .fromFirstOccurrenceOf ("<string>", false, false)
+                .upToFirstOccurrenceOf ("</string>", false, false);
+}
+
+juce::MemoryBlock entryData (juce::ZipFile& zip, const juce::String& name)
+{
+    juce::MemoryBlock data;
+
+    if (auto* entry = zip.getEntry (name))
+        if (std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (*entry)); in != nullptr)
+            in->readIntoMemoryBlock (data);
+
+    return data;
+}
+}
+
+// The staff offer names "app.zip": the application bundle under its own name with a raised
+// version and build, every other file as it is; the download answers ranges.
+TEST (DevServer, AppArchiveIsTheBundleWithARaisedVersion)
+{
+    const auto builtBundle = TestSupport::appExecutable().getParentDirectory().getParentDirectory().getParentDirectory();
+
+    struct Case
+    {
+        juce::File bundle;   // given with --app-bundle; the default is the built one
+        juce::String version, build;
+    };
+
+    const Case cases[] = {
+        { {}, {}, {} },
+        { makeBundle ("2.3.9", "41"), "2.3.10", "42" },
+        { makeBundle ("7", "1.0"), "8", "1.1" },
+        { TestSupport::sandbox().getChildFile ("Missing.app"), {}, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.bundle.getFullPathName());
+        DevServerProcess server (c.bundle == juce::File() ? juce::StringArray()
+                                                          : juce::StringArray { "--app-bundle", c.bundle.getFullPathName() });
+        ASSERT_TRUE (server.isRunning());
+        const auto source = c.bundle == juce::File() ? builtBundle : c.bundle;
+        const auto api = juce::URL (server.apiBase() + "/zel/getLatestInternalZEL");
+        auto get = [&] (const juce::String& account)
+        {
+            return MarnetRequest::performSynchronous (api, MarnetRequest::Method::get, MarnetRequest::ContentType::none,
+                                                      10000, server.tokenFor (account));
+        };
+
+        EXPECT_EQ (get ("demo@example.com").statusCode, 403) << "staff only";
+        const auto offer = get ("staff@marnholt.example");
+        const auto url = server.baseUrl() + "/files/app/app.zip";
+        int status = 0;
+        const auto bytes = download (url, status);
+
+        if (! source.exists())
+        {
+            EXPECT_EQ (offer.statusCode, 404);
+            EXPECT_EQ (status, 404);
+            continue;
+        }
+
+        ASSERT_EQ (offer.statusCode, 200);
+        ASSERT_EQ (status, 200);
+        EXPECT_EQ (offer.json["url"].toString(), url);
+
+        if (c.version.isNotEmpty())
+        {
+            EXPECT_EQ (offer.json["version"].toString(), c.version);
+            EXPECT_EQ (offer.json["build"].toString(), c.build);
+        }
+        else
+        {
+            EXPECT_GT (MarnCloud::Version (offer.json["version"].toString()), MarnCloud::Version (Config::applicationVersion()));
+        }
+
+        juce::MemoryInputStream in (bytes, false);
+        juce::ZipFile zip (in);
+        const juce::String top = "Marnholt Helper.app/";
+        auto files = juce::RangedDirectoryIterator (source, true, "*", juce::File::findFiles);
+        int fileCount = 0;
+
+        for (auto& entry : files)
+        {
+            const auto file = entry.getFile();
+            const auto name = top + file.getRelativePathFrom (source);
+            ++fileCount;
+
+            if (file.getFileName() == "Info.plist")
+            {
+                // Only the two strings differ: put the old ones back and the files are equal.
+                const auto original = file.loadFileAsString();
+                auto restored = entryData (zip, name).toString();
+                const auto tagged = [] (const juce::String& value) { return "<string>" + value + "</string>"; };
+
+                for (auto [key, field] : { std::pair { "CFBundleShortVersionString", "version" }, std::pair { "CFBundleVersion", "build" } })
+                {
+                    const auto offered = offer.json[field].toString();
+                    EXPECT_TRUE (restored.contains (tagged (offered))) << key;
+                    restored = restored.replace (tagged (offered), tagged (plistValue (original, key)));
+                }
+
+                EXPECT_EQ (restored, original);
+            }
+            else
+            {
+                juce::MemoryBlock original;
+                file.loadFileAsData (original);
+                EXPECT_TRUE (entryData (zip, name) == original) << name;
+            }
+        }
+
+        EXPECT_EQ (zip.getNumEntries(), fileCount) << "nothing else in the archive";
+
+        const auto tail = download (url, status, "100-");
+        EXPECT_EQ (status, 206);
+        EXPECT_EQ (tail, juce::MemoryBlock (bytes.begin() + 100, bytes.getSize() - 100));
+    }
 }

@@ -1,8 +1,5 @@
 #include "CloudTestSupport.h"
 
-#include "install/Installer.h"
-#include "install/ResponseHandler.h"
-
 namespace
 {
 using Method = MarnetRequest::Method;
@@ -31,15 +28,6 @@ AsyncResult runAsync (const juce::URL& url, Method method, ContentType type, con
     TestSupport::runLoopFor (50);   // a second delivery would arrive now
     return *result;
 }
-
-// Installs a self-update handler for one test, so that the 403 hook has something to call.
-struct ScopedResponseHandler
-{
-    ScopedResponseHandler()  { globalResponseHandler = &handler; }
-    ~ScopedResponseHandler() { globalResponseHandler = nullptr; }
-
-    ResponseHandler handler { nullptr, std::make_unique<Installer>() };
-};
 }
 
 using MarnetRequestTest = CloudServerTest;

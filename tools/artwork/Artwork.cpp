@@ -75,6 +75,36 @@ void drawWordMark (juce::Graphics& g, juce::Rectangle<float> area, const juce::T
     g.fillPath (word);
 }
 
+// Two arrows chasing each other round a circle: the catalogue is fetched again. Drawn
+// white, for the grey refresh button that shows it at half size.
+void drawRefresh (juce::Graphics& g, juce::Rectangle<float> area, const juce::Typeface::Ptr&)
+{
+    const auto centre = area.getCentre();
+    const auto radius = area.getHeight() * 0.5f - 4.5f;
+    const auto stroke = 3.0f;
+    const auto pi = juce::MathConstants<float>::pi;
+
+    g.setColour (juce::Colours::white);
+
+    for (auto start : { -0.35f * pi, 0.65f * pi })
+    {
+        const auto end = start + 0.72f * pi;
+
+        juce::Path arc;
+        arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, start, end, true);
+        g.strokePath (arc, juce::PathStrokeType (stroke, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+
+        // The head points along the circle, clockwise, from the arc's end.
+        const auto tip = centre.getPointOnCircumference (radius, end + 0.22f * pi);
+        const auto back = centre.getPointOnCircumference (radius, end - 0.02f * pi);
+        const auto across = juce::Point<float> (back.y - tip.y, tip.x - back.x) * 0.75f;
+
+        juce::Path head;
+        head.addTriangle (tip, back + across, back - across);
+        g.fillPath (head);
+    }
+}
+
 struct Artwork
 {
     const char* fileName;
@@ -114,6 +144,7 @@ int main (int argc, char** argv)
     const Artwork images[] = {
         { "gearImage.png",    31, 31, drawGear },
         { "wordMarkDark.png", 160, 32, drawWordMark },
+        { "refreshImage.png", 36, 30, drawRefresh },
     };
 
     for (const auto& artwork : images)

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <memory>
 #include <string>
 
-// The application archive ("app.zip") that the self-update downloads, with the version and
-// build it announces. Nothing is offered yet: the server answers the staff request with the
-// address all the same, and the download with 404.
+// The application archive ("app.zip") that the self-update downloads: the current
+// application bundle (build/Marnholt Helper.app beside the server, or the one given with
+// --app-bundle) under its own name at the archive's top level, every file as it is except
+// Contents/Info.plist, whose version and build are raised by one. So the relaunched
+// application can tell that it is the new one.
 namespace AppArchive
 {
 struct Offer
@@ -14,8 +18,23 @@ struct Offer
     std::string build;
 };
 
+// Before the first request only.
+void setBundle (const juce::File& bundle);
+juce::File bundle();
+
+// The raised version and build of the bundle; both empty when there is no bundle.
 Offer latestInternal();
 
-// The archive's bytes; null while none is built.
+// The archive's bytes, made on the first call and kept; null when there is no bundle.
 std::shared_ptr<const std::string> archive();
+
+// "1.0.12" -> "1.0.13", "7" -> "8": the last number of a dotted version, raised by one.
+std::string raised (const std::string& version);
+
+// The text of a property list with the strings of "CFBundleShortVersionString" and
+// "CFBundleVersion" replaced; everything else stays byte for byte.
+std::string withVersions (const std::string& plist, const Offer& offer);
+
+// The string of a key in a property list's text; empty when the key is missing.
+std::string valueOf (const std::string& plist, const std::string& key);
 }

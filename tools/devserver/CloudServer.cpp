@@ -376,6 +376,13 @@ void CloudServer::latestInternal (const Request& req, Response& res)
     }
 
     auto offer = AppArchive::latestInternal();
+
+    if (offer.version.empty())
+    {
+        sendError (res, 404, "no application bundle to offer");
+        return;
+    }
+
     sendJson (res, 200, makeObject ({ { "url", juce::String (baseUrl (req) + "/files/app/app.zip") },
                                       { "version", juce::String (offer.version) },
                                       { "build", juce::String (offer.build) } }));

@@ -1,10 +1,11 @@
 // devserver: the local stand-in of the maker's cloud API, web pages and file host.
 //
-//   devserver [--port N] [--products N] [--fault FAULT]... [--exit-with-parent]
+//   devserver [--port N] [--products N] [--fault FAULT]... [--app-bundle PATH] [--exit-with-parent]
 //
 // --port 0 takes a free port; the first line printed names the address in use. Then one line
 // per request: method, path, status.
 
+#include "AppArchive.h"
 #include "CloudServer.h"
 
 #include <chrono>
@@ -18,10 +19,12 @@ namespace
 {
 void printUsage()
 {
-    std::printf ("usage: devserver [--port N] [--products N] [--fault kind=...&path=...&value=...]\n"
+    std::printf ("usage: devserver [--port N] [--products N] [--fault kind=...&path=...&value=...] [--app-bundle PATH]\n"
                  "  --port N      listen on 127.0.0.1:N (default 8470; 0 takes a free port)\n"
                  "  --products N  serve a generated catalogue of N products instead of the demo one\n"
                  "  --fault FAULT switch a fault on from the start (see /__control/fault)\n"
+                 "  --app-bundle PATH  the application bundle that \"app.zip\" is made from\n"
+                 "                (default: \"Marnholt Helper.app\" beside the server)\n"
                  "  --exit-with-parent  end when the process that started the server ends\n");
 }
 
@@ -52,6 +55,8 @@ int main (int argc, char** argv)
             port = std::atoi (argv[++i]);
         else if (std::strcmp (argv[i], "--products") == 0 && hasValue)
             generatedProducts = std::atoi (argv[++i]);
+        else if (std::strcmp (argv[i], "--app-bundle") == 0 && hasValue)
+            AppArchive::setBundle (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[++i])));
         else if (std::strcmp (argv[i], "--exit-with-parent") == 0)
             exitWithParent();
         else if (std::strcmp (argv[i], "--fault") == 0 && hasValue)

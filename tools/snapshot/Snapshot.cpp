@@ -1,7 +1,9 @@
 // Renders the application's pages and boxes, as the controller lays them out, into PNG
 // files of the folder given on the command line.
 
+#include "app/SettingsPageDelegate.h"
 #include "ui/LoginPage.h"
+#include "ui/SettingsPage.h"
 #include "ui/Toast.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -108,6 +110,73 @@ bool boxes (const juce::File& folder)
 
     return ok;
 }
+
+// Answers the settings panel with a list of installed products and ignores the rest.
+struct SampleController : public SettingsPageDelegate
+{
+    void logoutPressed() override {}
+    juce::String getToken() override { return {}; }
+    void wipePressed (std::vector<Product>) override {}
+    void refreshPressed() override {}
+    void settingsFinished (bool, bool, juce::String) override {}
+
+    std::vector<Product> getProducts() override
+    {
+        std::vector<Product> installed;
+
+        // More than the list shows at once, so that it scrolls.
+        for (int i = 0; i < 16; ++i)
+        {
+            Product p;
+            p.title = i == 1 ? "Church Pipes" : "Sample Product " + juce::String (i + 1);
+            p.category = i == 1 ? "extension" : "instrument";
+            p.parentTitle = i == 1 ? "Sample Product 1" : "";
+            installed.push_back (p);
+        }
+
+        return installed;
+    }
+};
+
+// The panel over a page, as the gear opens it: customer and staff, on either tab.
+bool settingsPanels (const juce::File& folder)
+{
+    auto ok = true;
+
+    for (auto staff : { false, true })
+    {
+        for (auto uninstall : { false, true })
+        {
+            Backdrop backdrop (1000, 700);
+            MarnPage page;
+            addPage (backdrop, page);
+
+            SampleController controller;
+            auto types = TypeManager::withDefaults();
+            types.active[0] = false;
+
+            auto* panel = new SettingsPage (&backdrop, &controller, &types, staff, staff, "https://dev.example");
+
+            if (uninstall)
+                panel->uninstallTabButton.triggerClick();
+
+            // The tab's click is posted.
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+            const auto name = juce::String ("settings-") + (staff ? "staff" : "customer") + (uninstall ? "-uninstall" : "-install");
+            ok = save (backdrop, folder, name) && ok;
+
+            // The box "Done" shows after a format change, over the customer's panel.
+            if (! staff && ! uninstall)
+            {
+                panel->showInfo();
+                ok = save (backdrop, folder, "settings-info") && ok;
+            }
+        }
+    }
+
+    return ok;
+}
 }
 
 int main (int argc, char** argv)
@@ -126,6 +195,7 @@ int main (int argc, char** argv)
     const auto ok = loginPages (folder) && pageFrame (folder)
                  && notice (folder, "toast", "Installation complete!")
                  && notice (folder, "toast-long", "The download of this product stopped; please try once more later.")
-                 && boxes (folder);
+                 && boxes (folder)
+                 && settingsPanels (folder);
     return ok ? 0 : 1;
 }
