@@ -2,8 +2,21 @@
 
 namespace AppBundle
 {
+// MARNHOLT_APP_BUNDLE names the bundle to treat as the application's own (the test suite
+// runs outside a bundle and points it at a copy in its sandbox).
+static juce::String chosenBundle()
+{
+    return juce::SystemStats::getEnvironmentVariable ("MARNHOLT_APP_BUNDLE", {});
+}
+
 juce::File executable()
 {
+    if (auto chosen = chosenBundle(); chosen.isNotEmpty())
+    {
+        juce::File bundleFolder (chosen);
+        return bundleFolder.getChildFile ("Contents/MacOS").getChildFile (bundleFolder.getFileNameWithoutExtension());
+    }
+
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
 }
 
@@ -22,7 +35,7 @@ juce::File bundleOf (const juce::File& executableFile)
 
 juce::File bundle()
 {
-    auto chosen = juce::SystemStats::getEnvironmentVariable ("MARNHOLT_APP_BUNDLE", {});
+    auto chosen = chosenBundle();
     return chosen.isNotEmpty() ? juce::File (chosen) : bundleOf (executable());
 }
 

@@ -1,6 +1,8 @@
 // Test entry: gives the process a sandbox of its own and initialises JUCE's GUI side, then
 // runs the tests.
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -48,6 +50,10 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI juce;
         result = RUN_ALL_TESTS();
     }
+
+    // Applications the tests started and that started others (a relaunched worker) run in
+    // this sandbox too: none may outlive the test.
+    TestSupport::endProcessesOfThisSandbox();
 
     // Not juce::File::deleteRecursively: it takes a socket file for a folder and leaves it, and
     // with it the folders above (and a helper tool that waits for its socket to go).

@@ -2,6 +2,9 @@
 
 #include "app/GlobalLogger.h"
 
+#include <csignal>
+#include <unistd.h>
+
 namespace TestSupport
 {
 juce::File sandbox()    { return home().getParentDirectory(); }
@@ -71,6 +74,62 @@ void AppProcess::kill()
         process.kill();
         process.waitForProcessToFinish (5000);
     }
+}
+
+// The fields of a /proc file that separates them with NUL characters.
+static juce::StringArray nulSeparatedFields (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+
+    juce::StringArray fields;
+    std::string bytes (static_cast<const char*> (data.getData()), data.getSize());
+
+    for (size_t start = 0; start < bytes.size();)
+    {
+        auto end = bytes.find ('\0', start);
+
+        if (end == std::string::npos)
+            end = bytes.size();
+
+        fields.add (juce::String::fromUTF8 (bytes.data() + start, (int) (end - start)));
+        start = end + 1;
+    }
+
+    return fields;
+}
+
+juce::Array<int> processesOfThisSandbox (const juce::String& commandLineText)
+{
+    juce::Array<int> found;
+    const auto homeEntry = "HOME=" + home().getFullPathName();
+
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        auto pid = entry.getFile().getFileName().getIntValue();
+
+        if (pid <= 0 || pid == (int) ::getpid())
+            continue;
+
+        auto environment = nulSeparatedFields (entry.getFile().getChildFile ("environ"));
+        auto arguments = nulSeparatedFields (entry.getFile().getChildFile ("cmdline")).joinIntoString (" ");
+
+        if (environment.contains (homeEntry) && arguments.contains (commandLineText))
+            found.add (pid);
+    }
+
+    return found;
+}
+
+juce::StringArray commandLineOf (int pid)
+{
+    return nulSeparatedFields (juce::File ("/proc/" + juce::String (pid) + "/cmdline"));
+}
+
+void endProcessesOfThisSandbox()
+{
+    for (auto pid : processesOfThisSandbox())
+        ::kill (pid, SIGKILL);
 }
 
 bool windowIsShown (const juce::String& title)

@@ -42,6 +42,17 @@ private:
     juce::ChildProcess process;
 };
 
+// Ends every other process whose HOME is this process's sandbox home (applications a test
+// started, and the processes they started in turn).
+void endProcessesOfThisSandbox();
+
+// The processes other than this one whose HOME is the sandbox home and whose command line
+// holds text.
+juce::Array<int> processesOfThisSandbox (const juce::String& commandLineText = {});
+
+// The arguments of a process (from /proc).
+juce::StringArray commandLineOf (int pid);
+
 // True when a top-level window of that title is on the X display.
 bool windowIsShown (const juce::String& title);
 }
