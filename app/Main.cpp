@@ -8,6 +8,7 @@
 #include "install/Installer.h"
 #include "install/ResponseHandler.h"
 #include "install/helper/HelperBridge.h"
+#include "platform/AppBundle.h"
 #include "platform/UrlSchemeForwarder.h"
 
 #include <cstdio>
@@ -58,7 +59,7 @@ MarnetApplication::MainWindow::MainWindow (juce::String name, juce::String token
 
     globalLoggerCreate();
 
-    responseHandlerOwner() = std::make_unique<ResponseHandler> (controller, std::make_unique<Installer>());
+    responseHandlerOwner() = std::make_unique<ResponseHandler> (controller, Installer::create());
     globalResponseHandler = responseHandlerOwner().get();
 
     printLine ("HelperBridge privHelperCreate!");
@@ -98,6 +99,9 @@ bool MarnetApplication::moreThanOneInstanceAllowed()          { return true; }
 void MarnetApplication::initialise (const juce::String& commandLine)
 {
     printLine ("MarnetApplication initialise <" + commandLine + ">");
+
+    // Fixes the executable's path before anything can replace the bundle.
+    AppBundle::executable();
 
     auto* worker = new AppUpdateDemoWorkerProcess (this);
 

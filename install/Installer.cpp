@@ -4,11 +4,15 @@
 #include "install/ArchiveTransfer.h"
 #include "install/DownloadFolders.h"
 #include "install/helper/HelperBridge.h"
+#include "platform/AppBundle.h"
 #include "platform/SystemRoot.h"
+#include "platform/UserFolders.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
+#include <mutex>
+#include <set>
 
 namespace
 {
@@ -323,7 +327,7 @@ void Installer::downloadToFileInside (const juce::URL& url, std::vector<juce::St
         return;
     }
 
-    completeAfterDelay (folder, message);
+    completeAfterDelay (settings().completionDelayMs, folder, message, globalLoggerLog);
 }
 
 //==============================================================================
@@ -541,13 +545,182 @@ void Installer::complete (bool ok, bool stopped, const juce::String& message)
         onDownloadAndInstallCompletion (ok, stopped, message);
 }
 
-void Installer::completeAfterDelay (const juce::File& folder, const juce::String& message)
+void Installer::completeAfterDelay (int delayMs, const juce::File& folder, const juce::String& message,
+                                    void (*log) (const juce::String&))
 {
     auto self = shared_from_this();
 
-    juce::Timer::callAfterDelay (settings().completionDelayMs, [self, folder, message]
+    juce::Timer::callAfterDelay (delayMs, [self, folder, message, log]
     {
-        globalLoggerLog ("marnFolderFile.getFullPathName().startsWith  " + folder.getFullPathName());
+        log ("marnFolderFile.getFullPathName().startsWith  " + folder.getFullPathName());
         self->complete (true, false, message);
     });
+}
+
+//==============================================================================
+void Installer::downloadExec (const juce::URL& url)
+{
+    stop = false;
+    auto self = weak_from_this().lock();
+    jassert (self != nullptr); // made with Installer::create()
+
+    juce::Thread::launch ([self, url] { self->downloadExecInside (url); });
+}
+
+void Installer::downloadExecInside (const juce::URL& url)
+{
+    int number = DownloadFolders::claim (DownloadFolders::selfUpdateCounter());
+    auto folder = DownloadFolders::folder (number);
+    selfUpdateLoggerLog ("Marnfolder " + folder.getFullPathName() + "/");
+    DownloadFolders::prepare (number);
+
+    auto zip = folder.getChildFile ("app.zip");
+    auto fail = [this, number] (const juce::String& logLine, const juce::String& message)
+    {
+        selfUpdateLoggerLog (logLine);
+        DownloadFolders::release (number);
+        complete (false, false, message);
+    };
+
+    // An error page or a broken transfer never counts as the new application.
+    if (! transferArchive (url, zip, 0))
+        return fail ("download failed", "download exec: taskProgress hadError");
+
+    selfUpdateLoggerLog ("exec downloaded ok");
+
+    if (auto unpacked = unpackApplication (zip, folder); unpacked.failed())
+    {
+        selfUpdateLoggerLog ("unzip failed. Src=<" + zip.getFullPathName() + ">, Dest=<" + folder.getFullPathName() + "/>");
+        return fail ("unzip fail msg = " + unpacked.getErrorMessage(), "download exec: unzip failed" + unpacked.getErrorMessage());
+    }
+
+    if (auto replaced = replaceApplication (folder.getChildFile ("Marnholt Helper.app")); replaced.failed())
+        return fail ("update not put in place: " + replaced.getErrorMessage(), "download exec: " + replaced.getErrorMessage());
+
+    DownloadFolders::release (number);
+    completeAfterDelay (settings().relaunchDelayMs, folder, {}, selfUpdateLoggerLog);
+}
+
+juce::Result Installer::unpackApplication (const juce::File& archive, const juce::File& folder)
+{
+    juce::ZipFile zip (archive);
+
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        // Entries never write through a link or outside the folder.
+        auto result = zip.uncompressEntry (i, folder, juce::ZipFile::OverwriteFiles::yes, juce::ZipFile::FollowSymlinks::no);
+
+        if (result.failed())
+            return result;
+    }
+
+    // An archive that is no zip, or holds no application, must not replace the running one.
+    auto executable = folder.getChildFile ("Marnholt Helper.app/Contents/MacOS/Marnholt Helper");
+
+    if (! executable.existsAsFile())
+        return juce::Result::fail (": the archive holds no Marnholt Helper.app with its executable");
+
+    return juce::Result::ok();
+}
+
+juce::Result Installer::replaceApplication (const juce::File& newBundle)
+{
+    auto source = newBundle.getFullPathName();
+    auto destination = AppBundle::bundle().getFullPathName();
+    selfUpdateLoggerLog ("srcAppPath = " + source);
+    selfUpdateLoggerLog ("realExecPath = " + destination);
+    printOut ("HelperBridge moveFile! <" + source + "> -> <" + destination + ">\n");
+
+    if (theHelper == nullptr)
+        return juce::Result::fail ("the helper tool is not available");
+
+    // The relaunch must start only once the new application is really in place.
+    if (auto moved = theHelper->moveFileAwaited (source, destination, settings().helperReplyTimeoutMs); moved.failed())
+        return juce::Result::fail ("the new application could not be put in place: " + moved.getErrorMessage());
+
+    auto executable = AppBundle::executable().getFullPathName();
+    selfUpdateLoggerLog ("trying to chmod " + executable);
+    printOut ("HelperBridge chmodFile! <" + executable + ">\n");
+
+    if (auto chmod = theHelper->chmodFileAwaited (executable, settings().helperReplyTimeoutMs); chmod.failed())
+        return juce::Result::fail ("the new application could not be made executable: " + chmod.getErrorMessage());
+
+    return juce::Result::ok();
+}
+
+//==============================================================================
+namespace
+{
+// Manuals downloading right now, by target file: a second click on one is ignored.
+std::mutex& manualsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::set<juce::String>& manualsDownloading()
+{
+    static std::set<juce::String> targets;
+    return targets;
+}
+}
+
+bool Installer::downloadManual (const juce::URL& url, juce::String fileName)
+{
+    // The name comes from a product title: it must stay one entry of the Documents folder.
+    if (! isSafeName (fileName) || fileName.isEmpty())
+    {
+        globalLoggerLog ("download manual: refused the file name <" + fileName + ">");
+        return false;
+    }
+
+    auto target = UserFolders::documents().getChildFile (fileName);
+
+    {
+        std::lock_guard<std::mutex> lock (manualsMutex());
+
+        if (! manualsDownloading().insert (target.getFullPathName()).second)
+        {
+            globalLoggerLog ("download manual: " + fileName + " is already downloading");
+            return false;
+        }
+    }
+
+    // The manual counts among the product downloads, though it uses no folder of its own.
+    DownloadFolders::skip (DownloadFolders::productCounter());
+    stop = false;
+
+    auto self = weak_from_this().lock();
+    jassert (self != nullptr); // made with Installer::create()
+
+    juce::Thread::launch ([self, url, target]
+    {
+        self->downloadManualInside (url, target);
+
+        std::lock_guard<std::mutex> lock (manualsMutex());
+        manualsDownloading().erase (target.getFullPathName());
+    });
+
+    return true;
+}
+
+void Installer::downloadManualInside (const juce::URL& url, const juce::File& target)
+{
+    // Downloaded beside the target and put in its place only when complete: a failed download
+    // never destroys a good manual.
+    auto partial = target.getSiblingFile (target.getFileName() + ".download");
+    partial.deleteFile();
+
+    auto result = ArchiveTransfer::run (url, partial, 0, {}, stop, {});
+
+    if (result.outcome != ArchiveTransfer::Outcome::complete || ! partial.moveFileTo (target))
+    {
+        partial.deleteFile();
+        globalLoggerLog ("download manual failed");
+        complete (false, false, "download manual failed");
+        return;
+    }
+
+    printOut ("downloaded manual ok\n");
+    complete (true, false, {});
 }

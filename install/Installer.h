@@ -29,6 +29,7 @@ public:
         int slotPollMs = 1000;
         int completionDelayMs = 2000;
         int refreshDelayMs = 1000;
+        int relaunchDelayMs = 3000;
         int helperReplyTimeoutMs = 10000;
         int readBufferBytes = 1 << 20;
     };
@@ -67,6 +68,16 @@ public:
     // true when it is complete. Honours stop. Used by the product download.
     bool transferArchive (const juce::URL& url, const juce::File& archive, long long expectedSize);
 
+    // The application's own update: downloads "app.zip", unpacks it and has the helper tool put
+    // the new "Marnholt Helper.app" in place of the running bundle and make its executable
+    // executable; then, 3000 ms later, the completion. On a thread of its own.
+    void downloadExec (const juce::URL& url);
+
+    // Downloads a manual into the Documents folder as fileName (a bare file name) on a thread
+    // of its own. False, with nothing started, for a name that would leave the folder or a
+    // manual that is already downloading.
+    bool downloadManual (const juce::URL& url, juce::String fileName);
+
     // The number of product downloads inside downloadToFileInside right now.
     static int runningDownloads();
 
@@ -79,9 +90,14 @@ private:
 
     bool waitForDownloadSlot();
     juce::Result unpackArchive (const juce::File& archive, const juce::File& folder);
+    juce::Result unpackApplication (const juce::File& archive, const juce::File& folder);
+    juce::Result replaceApplication (const juce::File& newBundle);
+    void downloadExecInside (const juce::URL& url);
+    void downloadManualInside (const juce::URL& url, const juce::File& target);
     juce::Result placeFiles (const std::vector<juce::String>& files, const juce::String& subFolder,
                              const juce::String& name, const TypeManager& types, const juce::File& folder,
                              const juce::String& zipBase, juce::String& message);
     void complete (bool ok, bool stopped, const juce::String& message);
-    void completeAfterDelay (const juce::File& folder, const juce::String& message);
+    void completeAfterDelay (int delayMs, const juce::File& folder, const juce::String& message,
+                             void (*log) (const juce::String&));
 };

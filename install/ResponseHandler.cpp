@@ -1,18 +1,19 @@
 #include "install/ResponseHandler.h"
 
 #include "app/GlobalLogger.h"
+#include "app/MainComponent.h"
 #include "install/Installer.h"
 
 ResponseHandler* globalResponseHandler = nullptr;
 
-ResponseHandler::ResponseHandler (MainComponent* ownerToUse, std::unique_ptr<Installer> installerToUse)
+ResponseHandler::ResponseHandler (MainComponent* ownerToUse, std::shared_ptr<Installer> installerToUse)
     : owner (ownerToUse), installer (std::move (installerToUse))
 {
 }
 
 ResponseHandler::~ResponseHandler() = default;
 
-void ResponseHandler::updateZel (juce::String url, juce::String, juce::String)
+void ResponseHandler::updateZel (juce::String url, juce::String version, juce::String build)
 {
     if (url.isEmpty())
         return;
@@ -23,9 +24,35 @@ void ResponseHandler::updateZel (juce::String url, juce::String, juce::String)
 
     if (! busy.compare_exchange_strong (idle, true))
     {
-        globalLoggerLog ("updateZel: an update is already running");
+        selfUpdateLoggerLog ("updateZel: an update is already running");
         return;
     }
 
     lastResult = true;
+
+    if (owner != nullptr)
+        owner->showWillUpdateZelMessage();
+
+    installer->onDownloadAndInstallCompletion = [this, version, build] (bool ok, bool, juce::String message)
+    {
+        updateFinished (ok, message, version, build);
+    };
+
+    installer->downloadExec (juce::URL (url));
+}
+
+void ResponseHandler::updateFinished (bool ok, juce::String message, juce::String version, juce::String build)
+{
+    selfUpdateLoggerLog ("update zel onDownloadAndInstallCompletion result = " + juce::String (ok ? "1" : "0"));
+    lastResult = ok;
+
+    if (owner != nullptr)
+    {
+        if (ok)
+            owner->startChildProcess (version, build);   // on the message thread, after the delay
+        else
+            owner->showWillUpdateZelErrorMessage (message);
+    }
+
+    busy = false;
 }
