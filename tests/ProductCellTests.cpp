@@ -1,34 +1,16 @@
-#include "DevServerProcess.h"
+#include "DemoCatalogueFetch.h"
 #include "ProductsPageTestSupport.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 
-#include "app/Config.h"
-#include "cloud/Account.h"
-#include "cloud/CatalogueMerge.h"
 #include "ui/Toast.h"
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 using namespace ProductsPageTestSupport;
 
 namespace
 {
-std::vector<Product> demoCatalogue (const DevServerProcess& server)
-{
-    MarnCloud::kAPI_BASE_PATH = server.apiBase();
-    MarnCloud::Account account;
-    account.token = server.tokenFor ("demo@example.com");
-
-    auto received = std::make_shared<std::optional<std::vector<MarnCloud::Product>>>();
-    account.fetchProducts ([received] (std::vector<MarnCloud::Product> products) { *received = std::move (products); });
-    TestSupport::runLoopUntil ([received] { return received->has_value(); });
-
-    return CatalogueMerge::merge (received->value_or (std::vector<MarnCloud::Product>()), TypeManager::withDefaults(), false);
-}
-
 int imageAddressesOf (const std::vector<Product>& products)
 {
     int count = 0;
@@ -284,7 +266,7 @@ TEST (ProductCell, CardsLoadTheirImagesOnceThroughThePagesCache)
 {
     DevServerProcess server;
     ASSERT_TRUE (server.isRunning());
-    auto products = demoCatalogue (server);
+    auto products = fetchMergedCatalogue (server, "demo@example.com");
     ASSERT_FALSE (products.empty());
 
     PageFixture fixture;
@@ -333,7 +315,7 @@ TEST (ProductCell, ReloadWhileImagesAreStillLoading)
 {
     DevServerProcess server;
     ASSERT_TRUE (server.isRunning());
-    auto products = demoCatalogue (server);
+    auto products = fetchMergedCatalogue (server, "demo@example.com");
     ASSERT_TRUE (server.addFault ("kind=delay&value=600&path=/files/images"));
 
     const auto perLoad = imageAddressesOf (products);

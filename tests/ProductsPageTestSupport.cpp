@@ -7,11 +7,6 @@
 
 namespace ProductsPageTestSupport
 {
-void FakeDelegate::setLocalBuild (juce::String title, juce::String key, juce::String build)
-{
-    recordedBuilds.add (title + " " + key + " " + build);
-}
-
 juce::String staffEmail()
 {
     return "boss@" + Config::staffEmailDomain();

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/CellDelegate.h"
+#include "StandInCellDelegate.h"
+
 #include "cloud/Product.h"
 #include "ui/ProductsPage.h"
 #include "ui/ProductsPageCell.h"
@@ -11,21 +12,7 @@
 // page as the controller fills it.
 namespace ProductsPageTestSupport
 {
-// The controller's side of the page: an e-mail address and the builds recorded.
-class FakeDelegate : public CellDelegate
-{
-public:
-    juce::String getJWTToken() const override { return "token"; }
-    juce::String getEmail() const override { return email; }
-    TypeManager getTypeManager() const override { return TypeManager::withDefaults(); }
-    void setLocalBuild (juce::String title, juce::String key, juce::String build) override;
-    void refresh() override {}
-    void startChildProcess (juce::String, juce::String) override {}
-    void debugContinueChildProcess (juce::String) override {}
-
-    juce::String email { "customer@example.com" };
-    juce::StringArray recordedBuilds;   // "title key build"
-};
+using FakeDelegate = StandInCellDelegate;
 
 juce::String staffEmail();
 

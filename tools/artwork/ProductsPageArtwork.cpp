@@ -134,7 +134,7 @@ void drawFramePiece (FramePiece piece, juce::Graphics& g, juce::Rectangle<float>
     {
         const auto fade = 1.0f - (float) i / (float) spread;
         const auto inset = (float) i + 0.5f;
-        g.setColour (juce::Colours::black.withAlpha (0.22f * fade * fade));
+        g.setColour (juce::Colours::black.withAlpha (0.6f * fade * fade));
         g.drawRoundedRectangle (panel.reduced (inset), juce::jmax (0.0f, radius - inset), 1.0f);
     }
 
