@@ -22,19 +22,22 @@ bool anyPresent (const Product& product)
     return std::any_of (product.binaries.begin(), product.binaries.end(), isPresent);
 }
 
-bool anyFormatPresent (const Product& product)
+FormatPresence formatPresence (const Product& product)
 {
-    return std::any_of (product.binaries.begin(), product.binaries.end(),
-                        [] (const ProductBinary& b) { return isFormatBinary (b) && isPresent (b); });
-}
+    FormatPresence presence;
 
-bool allFormatsPresent (const Product& product)
-{
-    return std::all_of (product.binaries.begin(), product.binaries.end(), [&product] (const ProductBinary& b)
+    for (const auto& binary : product.binaries)
     {
-        const auto notBuilt = product.title == "Quor" && b.target == PlugInTarget::vst;
-        return ! isFormatBinary (b) || notBuilt || isPresent (b);
-    });
+        if (! isFormatBinary (binary))
+            continue;
+
+        const auto present = isPresent (binary);
+        const auto notBuilt = product.title == "Quor" && binary.target == PlugInTarget::vst;
+        presence.any = presence.any || present;
+        presence.all = presence.all && (present || notBuilt);
+    }
+
+    return presence;
 }
 
 bool hasNewerVersionOrBuild (const Product& product)

@@ -17,12 +17,15 @@ bool isFormatBinary (const ProductBinary& binary);
 // Some binary, the assets included, is present.
 bool anyPresent (const Product& product);
 
-// Some format binary is present.
-bool anyFormatPresent (const Product& product);
+// Which format binaries are present, each tested once: `any` some of them, `all` every one
+// (the product titled "Quor" has no VST build, so its VST binary is not asked for there).
+struct FormatPresence
+{
+    bool any = false;
+    bool all = true;
+};
 
-// Every format binary is present; the product titled "Quor" has no VST build, so its VST
-// binary is not asked for.
-bool allFormatsPresent (const Product& product);
+FormatPresence formatPresence (const Product& product);
 
 // A valid installed version of a format below the offered one, or, off the public release
 // line, a build other than the installed one.

@@ -472,9 +472,11 @@ void ProductsPage::pp_updateUpdateButton()
         return;
     }
 
-    if (! ProductFiles::allFormatsPresent (product))
+    const auto files = ProductFiles::formatPresence (product);
+
+    if (! files.all)
     {
-        if (ProductFiles::anyFormatPresent (product))
+        if (files.any)
             styleActionButton (installButton, "Complete installation", 130, installGreen, actionTextColour);
         else
             styleActionButton (installButton, "Install", 87, installGreen, actionTextColour);
@@ -539,7 +541,7 @@ void ProductsPage::selectAllButtonPressed (MyToggleButton* pressed)
             select = on && cell->section == sectionNotInstalled && ! isExpansion;
         else if (pressed == selectNotInstalledExpansionsButton.get())
             select = on && cell->section == sectionNotInstalled && isExpansion && ! cell->product.binaries.empty()
-                  && ! ProductFiles::allFormatsPresent (cell->product);
+                  && ! ProductFiles::formatPresence (cell->product).all;
 
         cell->selected = select;
         cell->repaint();

@@ -222,7 +222,7 @@ bool ProductsPage::Cell::checkExtensionAllfilesInstalled()
 
 bool ProductsPage::Cell::isInstalled()
 {
-    return ProductFiles::allFormatsPresent (product);
+    return ProductFiles::formatPresence (product).all;
 }
 
 juce::String ProductsPage::Cell::getVersionString (bool withBuild)

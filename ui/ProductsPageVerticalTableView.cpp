@@ -48,11 +48,14 @@ void classify (ProductsPage::Cell& cell, SectionCounts& counts)
 
     ++(cell.kind == 1 ? counts.effects : counts.instruments);
 
+    // The files are asked once for both rules: an update needs one of them, "installed" all.
+    const auto files = cell.installing ? ProductFiles::FormatPresence() : ProductFiles::formatPresence (cell.product);
+
     if (cell.installing)
         cell.section = sectionInstalling;
-    else if (ProductFiles::anyFormatPresent (cell.product) && ProductFiles::hasNewerVersionOrBuild (cell.product))
+    else if (files.any && ProductFiles::hasNewerVersionOrBuild (cell.product))
         cell.section = sectionUpdateAvailable;
-    else if (cell.isInstalled())
+    else if (files.all)
         cell.section = sectionInstalled;
     else
         cell.section = sectionNotInstalled;
