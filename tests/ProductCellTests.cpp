@@ -1,4 +1,4 @@
-#include "DemoCatalogueFetch.h"
+#include "ProductsPageDemo.h"
 #include "ProductsPageTestSupport.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
@@ -273,15 +273,7 @@ TEST (ProductCell, CardsLoadTheirImagesOnceThroughThePagesCache)
     fixture.load (products);
     auto& page = fixture.page;
 
-    auto everyImageArrived = [&]
-    {
-        for (auto* cell : page.cells)
-            if ((cell->product.icon.isNotEmpty() && ! cell->product.iconImage.isValid())
-                || (cell->product.ui_image.isNotEmpty() && ! cell->product.uiImage.isValid()))
-                return false;
-
-        return true;
-    };
+    auto everyImageArrived = [&] { return everyCardHasItsImages (page); };
 
     ASSERT_TRUE (TestSupport::runLoopUntil (everyImageArrived, 20000));
 

@@ -238,6 +238,12 @@ TEST (ProductsPage, ClicksSelectOneCardRightClicksShowNotes)
     // An expansion has no fold-out strip in its top-right corner: a press there selects it.
     pressCell (fixture.cell ("Pack"), { old.getWidth() - 50, 10 });
     EXPECT_EQ (fixture.selectedTitles(), "Pack");
+
+    // Of several selected cards, a click takes only the clicked one out.
+    UiTestSupport::click (*page.selectNotInstalledButton);
+    pressCell (fixture.cell ("Missing A"), body);
+    EXPECT_EQ (fixture.selectedTitles(), "Missing B | Silent");
+    EXPECT_FALSE (page.selectNotInstalledButton->filled);
 }
 
 TEST (ProductsPage, SelectAllButtonsReplaceTheSelection)

@@ -38,11 +38,7 @@ void setSelectButtonOn (MyToggleButton& button, bool on)
 // The look of an action button; the page's layout gives it its height and place.
 void styleActionButton (MyToggleButton& button, const juce::String& caption, int width, juce::Colour fill, juce::Colour text)
 {
-    button.text = caption;
-    button.filled = true;
-    button.shapeColour = fill;
-    button.textColourFilled = text;
-    button.font = getCustomFont (fontRegular);
+    button.setFilledLook (caption, fill, text);
     button.setSize (width, 0);
     button.setVisible (true);
 }
@@ -82,11 +78,7 @@ ProductsPage::ProductsPage (CellDelegate* cellDelegate)
     addChildComponent (installButton);
     pp_updateUpdateButton();
 
-    uninstallButton.text = "Uninstall";
-    uninstallButton.filled = true;
-    uninstallButton.shapeColour = juce::Colour (0xff89939a);
-    uninstallButton.textColourFilled = juce::Colour (0xffffffff);
-    uninstallButton.font = getCustomFont (fontRegular);
+    uninstallButton.setFilledLook ("Uninstall", juce::Colour (0xff89939a), juce::Colour (0xffffffff));
     addChildComponent (uninstallButton);
     pp_updateUninstallButton();
     uninstallButton.onClick = [this] { uninstallButtonPressed(); };
@@ -356,15 +348,7 @@ void ProductsPage::newCellsWithProducts()
 
 void ProductsPage::removeAllCells()
 {
-    for (auto* cell : cells)
-    {
-        if (cell->selected)
-        {
-            cell->selected = false;
-            cell->repaint();
-        }
-    }
-
+    deselectAllCells();
     unSelectAllAllButtons();
     deleteCells();
     tableView.hideCaptions();
@@ -422,7 +406,13 @@ void ProductsPage::reload()
     isStaff = delegate != nullptr && Config::isStaffEmail (delegate->getEmail());
 
     closeReleaseNotes();
+    deselectAllCells();
+    pp_updateButtons();
+    tableView.layout();
+}
 
+void ProductsPage::deselectAllCells()
+{
     for (auto* cell : cells)
     {
         if (cell->selected)
@@ -431,9 +421,6 @@ void ProductsPage::reload()
             cell->repaint();
         }
     }
-
-    pp_updateButtons();
-    tableView.layout();
 }
 
 void ProductsPage::pp_updateButtons()

@@ -203,6 +203,9 @@ public:
     // Removes and destroys the open release-notes popup, if any.
     void closeReleaseNotes();
 
+    // Clears every cell's selection, repainting the cells that were selected.
+    void deselectAllCells();
+
     // A cell's install has ended or gone: one running install less on the installing label.
     void installEnded();
 

@@ -63,15 +63,6 @@ void drawImageInto (juce::Graphics& g, const juce::Image& image, juce::Rectangle
 {
     g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
 }
-
-void styleFilledButton (MyToggleButton& button, const juce::String& caption, juce::Colour fill, juce::Colour text)
-{
-    button.text = caption;
-    button.filled = true;
-    button.shapeColour = fill;
-    button.textColourFilled = text;
-    button.font = getCustomFont (fontRegular);
-}
 }
 
 //==============================================================================
@@ -98,7 +89,7 @@ ProductsPage::Cell::Cell (const Product& record, ProductsPage* owner)
         addChildComponent (manualButton);
     }
 
-    styleFilledButton (stopButton, "Stop", juce::Colour (0xffd7e0e5), juce::Colour (0xff1c2a34));
+    stopButton.setFilledLook ("Stop", juce::Colour (0xffd7e0e5), juce::Colour (0xff1c2a34));
     stopButton.onClick = [this]
     {
         if (installer != nullptr)
@@ -416,7 +407,7 @@ void ProductsPage::Cell::resized()
     {
         metaView.setBounds (w - 62, 28, 55, 55);
 
-        styleFilledButton (manualButton, "User manual", juce::Colour (0xffd2e0ea), titleColour);
+        manualButton.setFilledLook ("User manual", juce::Colour (0xffd2e0ea), titleColour);
         manualButton.setBounds (140, 58, 88, 24);
         manualButton.setVisible (product.has_manual);
         manualButton.repaint();
@@ -486,21 +477,15 @@ void ProductsPage::Cell::selectByClick()
 {
     page->unSelectAllAllButtons();
 
+    // A click on an unselected card selects exactly that card; on a selected one it takes
+    // only that card out of the selection.
     if (selected)
     {
         selected = false;
     }
     else
     {
-        for (auto* other : page->cells)
-        {
-            if (other->selected)
-            {
-                other->selected = false;
-                other->repaint();
-            }
-        }
-
+        page->deselectAllCells();
         selected = true;
     }
 

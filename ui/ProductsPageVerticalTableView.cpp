@@ -260,16 +260,7 @@ void ProductsPage::VerticalTableView::backgroundPressed()
     if (! cells.empty())
     {
         page->unSelectAllAllButtons();
-
-        for (auto* cell : page->cells)
-        {
-            if (cell->selected)
-            {
-                cell->selected = false;
-                cell->repaint();
-            }
-        }
-
+        page->deselectAllCells();
         page->pp_updateButtons();
     }
 

@@ -20,7 +20,7 @@
 // missing "/Library/..." file lists its folder to match the name ignoring case, as macOS
 // would, and folders full of installed bundles make that look-up cost grow with them.
 
-#include "DemoCatalogueFetch.h"
+#include "ProductsPageDemo.h"
 #include "StandInCellDelegate.h"
 
 #include "app/GlobalLogger.h"
@@ -70,16 +70,6 @@ double median (std::vector<double> values)
 {
     std::sort (values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-bool imagesLoaded (const ProductsPage& page)
-{
-    for (auto* cell : page.cells)
-        if ((cell->product.icon.isNotEmpty() && ! cell->product.iconImage.isValid())
-            || (cell->product.ui_image.isNotEmpty() && ! cell->product.uiImage.isValid()))
-            return false;
-
-    return true;
 }
 
 // Some products are installed: all format bundles of every third plug-in, the contents of
@@ -152,7 +142,7 @@ Figures measure (int productCount, int rounds)
 
             t0 = now();
 
-            while (! imagesLoaded (page) && now() - t0 < 120000)
+            while (! everyCardHasItsImages (page) && now() - t0 < 120000)
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
             images.push_back (now() - t0);

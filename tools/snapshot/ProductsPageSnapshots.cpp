@@ -3,7 +3,7 @@
 
 #include "SnapshotSupport.h"
 
-#include "DemoCatalogueFetch.h"
+#include "ProductsPageDemo.h"
 #include "StandInCellDelegate.h"
 
 #include "platform/SystemRoot.h"
@@ -70,16 +70,6 @@ void installSome (std::vector<Product>& products)
     }
 }
 
-bool imagesLoaded (const ProductsPage& page)
-{
-    for (auto* cell : page.cells)
-        if ((cell->product.icon.isNotEmpty() && ! cell->product.iconImage.isValid())
-            || (cell->product.ui_image.isNotEmpty() && ! cell->product.uiImage.isValid()))
-            return false;
-
-    return true;
-}
-
 ProductsPage::Cell* cellTitled (const ProductsPage& page, const juce::String& title)
 {
     for (auto* cell : page.cells)
@@ -102,7 +92,7 @@ struct ShownPage
 
         const auto deadline = juce::Time::getMillisecondCounter() + 20000;
 
-        while (! imagesLoaded (page) && juce::Time::getMillisecondCounter() < deadline)
+        while (! everyCardHasItsImages (page) && juce::Time::getMillisecondCounter() < deadline)
             runLoop (20);
     }
 
@@ -177,5 +167,7 @@ bool productsPages (const juce::File& folder)
         ok = save (shown.backdrop, folder, "products-staff-wide") && ok;
     }
 
+    // The fold-outs' delayed fold-ins are still pending: let them run out before the end.
+    runLoop (5200);
     return ok;
 }

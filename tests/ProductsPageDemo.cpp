@@ -1,8 +1,10 @@
-#include "DemoCatalogueFetch.h"
+#include "ProductsPageDemo.h"
 
 #include "app/Config.h"
 #include "cloud/Account.h"
 #include "cloud/CatalogueMerge.h"
+#include "ui/ProductsPage.h"
+#include "ui/ProductsPageCell.h"
 
 #include <juce_events/juce_events.h>
 
@@ -26,4 +28,14 @@ std::vector<Product> fetchMergedCatalogue (const DevServerProcess& server, const
         return {};
 
     return CatalogueMerge::merge (std::move (**received), TypeManager::withDefaults(), false);
+}
+
+bool everyCardHasItsImages (const ProductsPage& page)
+{
+    for (auto* cell : page.cells)
+        if ((cell->product.icon.isNotEmpty() && ! cell->product.iconImage.isValid())
+            || (cell->product.ui_image.isNotEmpty() && ! cell->product.uiImage.isValid()))
+            return false;
+
+    return true;
 }
