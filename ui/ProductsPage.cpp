@@ -235,7 +235,8 @@ void ProductsPage::paintOverChildren (juce::Graphics& g)
     drawStretched (g, "frameBottomLeft_png", 3, h - 53, 18, 18);
     drawStretched (g, "frameBottom_png", 21, h - 53, w - 42, 18);
 
-    // Only the left two thirds of the corner piece: the rest would cover the scroll bar.
+    // The corner piece is drawn from its left 24 pixels only, so it ends short of the page's
+    // right edge, where the list's scroll bar runs.
     const auto corner = embeddedImage ("frameBottomRight_png");
     g.drawImage (corner, w - 21, h - 53, 12, 18, 0, 0, corner.getWidth() - 12, corner.getHeight());
 
