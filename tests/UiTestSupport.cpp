@@ -52,8 +52,6 @@ void Window::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xfff1f3f5));
 }
 
-namespace
-{
 juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<int> position, juce::ModifierKeys modifiers)
 {
     const auto now = juce::Time::getCurrentTime();
@@ -62,7 +60,6 @@ juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<int> positi
              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
              juce::MouseInputSource::defaultTiltY, &component, &component, now, point, now, 1, false };
-}
 }
 
 void press (juce::Component& component, juce::Point<int> position)

@@ -20,6 +20,10 @@ public:
 void click (juce::Component& component);
 void clickAt (juce::Component& component, juce::Point<int> position);
 
+// A mouse event at a point of the component, as its own handlers and its mouse listeners
+// receive it.
+juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<int> position, juce::ModifierKeys modifiers);
+
 // The mouse handlers alone, for presses and releases at different places.
 void press (juce::Component& component, juce::Point<int> position);
 void release (juce::Component& component, juce::Point<int> position);

@@ -15,6 +15,15 @@ MyToggleButton::MyToggleButton (juce::String caption)
 
 MyToggleButton::~MyToggleButton() = default;
 
+void MyToggleButton::setFilledLook (const juce::String& caption, juce::Colour fill, juce::Colour captionColour)
+{
+    text = caption;
+    filled = true;
+    shapeColour = fill;
+    textColourFilled = captionColour;
+    font = getCustomFont (fontRegular);
+}
+
 void MyToggleButton::paintButton (juce::Graphics& g, bool, bool)
 {
     // The whole button, caption included, dims when disabled (here or in an ancestor) or

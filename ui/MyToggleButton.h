@@ -11,6 +11,9 @@ public:
     explicit MyToggleButton (juce::String text);
     ~MyToggleButton() override;
 
+    // The filled look of an action button: caption, fill and caption colours, regular face.
+    void setFilledLook (const juce::String& caption, juce::Colour fill, juce::Colour captionColour);
+
     juce::String text;
     bool filled = false;
     float cornerSize = 3.5f;

@@ -2,6 +2,8 @@
 //   marnholt_artwork <output folder> <Inter Bold font file>
 // Every image is drawn from code here; nothing is taken from elsewhere.
 
+#include "ProductsPageArtwork.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
@@ -55,7 +57,7 @@ void drawGear (juce::Graphics& g, juce::Rectangle<float> area, const juce::Typef
 }
 
 // The maker's name in Inter Bold, as large as the image allows, standing on the left edge.
-void drawWordMark (juce::Graphics& g, juce::Rectangle<float> area, const juce::Typeface::Ptr& bold)
+void drawWordMarkIn (juce::Colour colour, juce::Graphics& g, juce::Rectangle<float> area, const juce::Typeface::Ptr& bold)
 {
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText (juce::Font (bold).withHeight (100.0f), "Marnholt", 0.0f, 0.0f);
@@ -71,7 +73,7 @@ void drawWordMark (juce::Graphics& g, juce::Rectangle<float> area, const juce::T
                              .scaled (scale)
                              .translated (room.getX(), room.getCentreY() - bounds.getHeight() * scale * 0.5f));
 
-    g.setColour (darkSlate);
+    g.setColour (colour);
     g.fillPath (word);
 }
 
@@ -103,6 +105,16 @@ void drawRefresh (juce::Graphics& g, juce::Rectangle<float> area, const juce::Ty
         head.addTriangle (tip, back + across, back - across);
         g.fillPath (head);
     }
+}
+
+void drawWordMark (juce::Graphics& g, juce::Rectangle<float> area, const juce::Typeface::Ptr& bold)
+{
+    drawWordMarkIn (darkSlate, g, area, bold);
+}
+
+void drawLightWordMark (juce::Graphics& g, juce::Rectangle<float> area, const juce::Typeface::Ptr& bold)
+{
+    drawWordMarkIn (lightGrey, g, area, bold);
 }
 
 struct Artwork
@@ -141,10 +153,38 @@ int main (int argc, char** argv)
 
     auto bold = juce::Typeface::createSystemTypefaceFor (fontData.getData(), fontData.getSize());
 
+    using namespace ProductsPageArtwork;
+    using Draw = void (*) (juce::Graphics&, juce::Rectangle<float>);
+
+    // The products page's images take no font.
+    auto plain = [] (Draw draw)
+    {
+        return [draw] (juce::Graphics& g, juce::Rectangle<float> area, const juce::Typeface::Ptr&) { draw (g, area); };
+    };
+
+    auto frame = [] (FramePiece piece)
+    {
+        return [piece] (juce::Graphics& g, juce::Rectangle<float> area, const juce::Typeface::Ptr&) { drawFramePiece (piece, g, area); };
+    };
+
     const Artwork images[] = {
-        { "gearImage.png",    31, 31, drawGear },
-        { "wordMarkDark.png", 160, 32, drawWordMark },
-        { "refreshImage.png", 36, 30, drawRefresh },
+        { "gearImage.png",              31, 31, drawGear },
+        { "wordMarkDark.png",           160, 32, drawWordMark },
+        { "refreshImage.png",           36, 30, drawRefresh },
+        { "wordMarkLight.png",          160, 32, drawLightWordMark },
+        { "cellArrow.png",              24, 24, plain (drawArrow) },
+        { "cardBackground.png",         256, 168, plain (drawCardBackground) },
+        { "cardBackgroundSelected.png", 256, 168, plain (drawSelectedCardBackground) },
+        { "selectionFrame.png",         773, 187, plain (drawSelectionFrame) },
+        { "cornerRibbon.png",           60, 60, plain (drawCornerRibbon) },
+        { "frameTopLeft.png",           36, 36, frame (FramePiece::topLeft) },
+        { "frameTop.png",               36, 36, frame (FramePiece::top) },
+        { "frameTopRight.png",          36, 36, frame (FramePiece::topRight) },
+        { "frameLeft.png",              36, 36, frame (FramePiece::left) },
+        { "frameBottomLeft.png",        36, 36, frame (FramePiece::bottomLeft) },
+        { "frameBottom.png",            36, 36, frame (FramePiece::bottom) },
+        { "frameBottomRight.png",       36, 36, frame (FramePiece::bottomRight) },
+        { "frameRight.png",             36, 36, frame (FramePiece::right) },
     };
 
     for (const auto& artwork : images)

@@ -1,6 +1,8 @@
 // Renders the application's pages and boxes, as the controller lays them out, into PNG
 // files of the folder given on the command line.
 
+#include "SnapshotSupport.h"
+
 #include "app/SettingsPageDelegate.h"
 #include "ui/LoginPage.h"
 #include "ui/SettingsPage.h"
@@ -12,33 +14,6 @@
 
 namespace
 {
-// Stands in for the controller: its background shows through the pages.
-class Backdrop : public juce::Component
-{
-public:
-    Backdrop (int width, int height) { setSize (width, height); }
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xfff1f3f5)); }
-};
-
-bool save (juce::Component& component, const juce::File& folder, const juce::String& name)
-{
-    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    const auto ok = out.openedOk() && png.writeImageToStream (image, out);
-    std::cout << (ok ? "wrote " : "FAILED ") << file.getFullPathName() << std::endl;
-    return ok;
-}
-
-void addPage (Backdrop& backdrop, MarnPage& page)
-{
-    page.setBounds (backdrop.getLocalBounds());
-    backdrop.addAndMakeVisible (page);
-}
-
 bool loginPages (const juce::File& folder)
 {
     Backdrop backdrop (820, 600);
@@ -187,15 +162,23 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    juce::ScopedJuceInitialiser_GUI juce;
-
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1])));
     folder.createDirectory();
 
-    const auto ok = loginPages (folder) && pageFrame (folder)
-                 && notice (folder, "toast", "Installation complete!")
-                 && notice (folder, "toast-long", "The download of this product stopped; please try once more later.")
-                 && boxes (folder)
-                 && settingsPanels (folder);
+    // Whatever the pages read or write (log, settings, installed files) stays in a sandbox.
+    const Sandbox sandbox;
+    bool ok = false;
+
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+
+        ok = loginPages (folder) && pageFrame (folder)
+          && notice (folder, "toast", "Installation complete!")
+          && notice (folder, "toast-long", "The download of this product stopped; please try once more later.")
+          && boxes (folder)
+          && settingsPanels (folder)
+          && productsPages (folder);
+    }
+
     return ok ? 0 : 1;
 }
