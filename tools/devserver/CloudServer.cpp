@@ -321,7 +321,7 @@ void CloudServer::pluginUrl (const Request& req, Response& res)
     const DemoProduct* product = nullptr;
 
     for (auto* p : productsOf (*account))
-        if (p->name == name)
+        if (p->name == name || DemoCatalogue::requestNameOf (*p) == name)
             product = p;
 
     if (product == nullptr)

@@ -213,6 +213,20 @@ std::vector<std::string> DemoCatalogue::contents (const DemoProduct& product)
     return result;
 }
 
+std::string DemoCatalogue::requestNameOf (const DemoProduct& product)
+{
+    if (product.category == "extension")
+        return product.name;
+
+    if (product.key == "Drovel")
+        return "dr0vel";
+
+    if (product.key == "Orvak" || product.key == "Orvak2")
+        return "orvak";
+
+    return product.key;
+}
+
 std::string DemoCatalogue::archivePath (const DemoProduct& product, const DemoRelease& release)
 {
     return std::string (product.category == "extension" ? "expansions/" : "plugins/")
