@@ -1,3 +1,4 @@
+#include "ControllerFixture.h"
 #include "DevServerProcess.h"
 #include "HelperToolSupport.h"
 #include "TestSupport.h"
@@ -29,16 +30,6 @@ juce::String bundleVersion (const juce::File& bundle)
                 .upToFirstOccurrenceOf ("</string>", false, false);
 }
 
-void writeSettings (std::initializer_list<std::pair<const char*, juce::var>> values)
-{
-    juce::PropertiesFile file (MainComponent::settingsFile(), MainComponent::settingsOptions());
-
-    for (const auto& [key, value] : values)
-        file.setValue (key, value);
-
-    file.saveIfNeeded();
-}
-
 bool logContains (const juce::String& text, int timeoutMs)
 {
     return TestSupport::runLoopUntil ([&] { return TestSupport::readLog().contains (text); }, timeoutMs);
@@ -58,7 +49,7 @@ TEST (SelfUpdate, ForbiddenReplyReplacesTheBundleAndRelaunches)
 
     DevServerProcess server ({ "--app-bundle", bundle.getFullPathName() });
     auto token = server.tokenFor (demoEmail);
-    writeSettings ({ { "useTestUrl", true }, { "testUrl", server.baseUrl() }, { "token", token } });
+    ControllerTestSupport::writeSettings ({ { "useTestUrl", true }, { "testUrl", server.baseUrl() }, { "token", token } });
     ASSERT_TRUE (server.addFault ("kind=forbidden&path=/api/zel/resources&count=1&url=" + server.baseUrl() + "/files/app/app.zip"));
 
     juce::ChildProcess app;
@@ -84,7 +75,7 @@ TEST (SelfUpdate, FailuresLeaveTheOldApplicationAndDoNotRelaunch)
     ASSERT_TRUE (helper.installed);
     auto bundle = HelperToolSupport::sandboxBundle();
     auto executableText = bundle.getChildFile ("Contents/MacOS/Marnholt Helper").loadFileAsString();
-    writeSettings ({ { "useTestUrl", true }, { "testUrl", server.baseUrl() } });
+    ControllerTestSupport::writeSettings ({ { "useTestUrl", true }, { "testUrl", server.baseUrl() } });
 
     UiTestSupport::Window window (820, 600);
     MainComponent controller;
