@@ -4,6 +4,7 @@
 #include "install/ArchiveTransfer.h"
 #include "install/DownloadFolders.h"
 #include "install/helper/HelperBridge.h"
+#include "install/helper/PrivToolProtocol.h"
 #include "platform/AppBundle.h"
 #include "platform/SystemRoot.h"
 #include "platform/UserFolders.h"
@@ -308,22 +309,14 @@ void Installer::downloadToFileInside (const juce::URL& url, std::vector<juce::St
 
     printOut ("downloaded ok\n");
 
-    if (auto unpacked = unpackArchive (archive, folder); unpacked.failed())
-    {
-        globalLoggerLog ("unpacking failed: " + unpacked.getErrorMessage());
-        DownloadFolders::release (number);
-        complete (false, false, unpacked.getErrorMessage());
-        return;
-    }
-
     juce::String message;
-    auto placed = placeFiles (files, subFolder, name, types, folder, zipBaseOf (url), message);
+    auto installed = unpackAndPlace (archive, folder, files, subFolder, name, types, zipBaseOf (url), message);
     DownloadFolders::release (number);
 
-    if (placed.failed())
+    if (installed.failed())
     {
-        globalLoggerLog ("placement failed: " + placed.getErrorMessage());
-        complete (false, false, placed.getErrorMessage());
+        globalLoggerLog ("install failed: " + installed.getErrorMessage());
+        complete (false, false, installed.getErrorMessage());
         return;
     }
 
@@ -397,6 +390,16 @@ bool Installer::transferArchive (const juce::URL& url, const juce::File& archive
     return false;
 }
 
+juce::Result Installer::unpackAndPlace (const juce::File& archive, const juce::File& folder, const std::vector<juce::String>& files,
+                                       const juce::String& subFolder, const juce::String& name, const TypeManager& types,
+                                       const juce::String& zipBase, juce::String& message)
+{
+    if (auto unpacked = unpackArchive (archive, folder); unpacked.failed())
+        return unpacked;
+
+    return placeFiles (files, subFolder, name, types, folder, zipBase, message);
+}
+
 juce::Result Installer::unpackArchive (const juce::File& archive, const juce::File& folder)
 {
     juce::ChildProcess unzip;
@@ -423,7 +426,7 @@ juce::Result Installer::placeFiles (const std::vector<juce::String>& files, cons
                                     const juce::String& zipBase, juce::String& message)
 {
     const auto temporary = folder.getFullPathName() + "/";
-    const auto timeout = settings().helperReplyTimeoutMs;
+    std::vector<HelperBridge::FileCommand> commands;
 
     auto refuse = [&] (const juce::String& entry)
     {
@@ -431,18 +434,11 @@ juce::Result Installer::placeFiles (const std::vector<juce::String>& files, cons
         globalLoggerLog (message);
     };
 
-    auto move = [&] (const juce::String& rule, const juce::String& entry, const juce::String& source,
-                     const juce::String& destination) -> juce::Result
+    auto move = [&] (const juce::String& rule, const juce::String& source, const juce::String& destination)
     {
         printOut ("HelperBridge moveFile! <" + source + "> -> <" + destination + ">\n");
-        auto result = theHelper != nullptr ? theHelper->moveFileAwaited (source, destination, timeout)
-                                           : juce::Result::fail ("the helper tool is not available");
+        commands.push_back ({ PrivToolProtocol::moveFile, source, destination });
         globalLoggerLog (rule + ".MOVEFILE: <" + source + "> --> <" + destination + ">");
-
-        if (result.failed())
-            return juce::Result::fail ("Could not place " + entry + ": " + result.getErrorMessage());
-
-        return result;
     };
 
     for (const auto& entry : files)
@@ -450,15 +446,9 @@ juce::Result Installer::placeFiles (const std::vector<juce::String>& files, cons
         if (subFolder.isNotEmpty())
         {
             if (! isSafeName (subFolder) || ! isSafeEntry (entry))
-            {
                 refuse (entry);
-                continue;
-            }
-
-            auto result = move ("1", entry, temporary + entry, makerDataFolder + subFolder + "/" + entry);
-
-            if (result.failed())
-                return result;
+            else
+                move ("1", temporary + entry, makerDataFolder + subFolder + "/" + entry);
 
             continue;
         }
@@ -480,14 +470,8 @@ juce::Result Installer::placeFiles (const std::vector<juce::String>& files, cons
             else if (entry.endsWithIgnoreCase (".vst3") && types.active[toIndex (PlugInTarget::vst3)])
                 format = toIndex (PlugInTarget::vst3);
 
-            if (format < 0)
-                continue;
-
-            auto bundle = lastSegment (entry);
-            auto result = move ("2", entry, temporary + zipBase + "/" + bundle, types.paths[format] + "/" + bundle);
-
-            if (result.failed())
-                return result;
+            if (format >= 0)
+                move ("2", temporary + zipBase + "/" + lastSegment (entry), types.paths[format] + "/" + lastSegment (entry));
         }
         else if (entry.startsWith (aaxPlugInsFolder) && entry.endsWithIgnoreCase (".aaxplugin"))
         {
@@ -505,29 +489,20 @@ juce::Result Installer::placeFiles (const std::vector<juce::String>& files, cons
             }
 
             auto bundle = lastSegment (entry);
-            auto result = move ("3", entry, temporary + zipBase + "/" + bundle, types.paths[aax] + "/" + bundle);
+            move ("3", temporary + zipBase + "/" + bundle, types.paths[aax] + "/" + bundle);
 
-            if (result.failed())
-                return result;
-
-            auto executable = types.paths[aax] + "/" + executableName + ".aaxplugin/Contents/MacOS/" + executableName;
+            // Inside the bundle just placed (its name can differ from the title's, as "Dr0vel"
+            // does from "Drovel"); the executable bears the title's name.
+            auto executable = types.paths[aax] + "/" + bundle + "/Contents/MacOS/" + executableName;
             globalLoggerLog ("trying to chmod " + executable);
             printOut ("HelperBridge chmodFile! <" + executable + ">\n");
-
-            auto chmod = theHelper != nullptr ? theHelper->chmodFileAwaited (executable, timeout)
-                                              : juce::Result::fail ("the helper tool is not available");
-
-            if (chmod.failed())
-                return juce::Result::fail ("Could not make " + executable + " executable: " + chmod.getErrorMessage());
+            commands.push_back ({ PrivToolProtocol::chmodFile, executable, {} });
         }
         else if (entry.startsWith (makerDataFolder))
         {
             auto remainder = entry.substring (makerDataFolder.length());
             auto relative = remainder.containsChar ('/') ? remainder.fromFirstOccurrenceOf ("/", false, false) : juce::String();
-            auto result = move ("4", entry, temporary + zipBase + "/" + relative, entry);
-
-            if (result.failed())
-                return result;
+            move ("4", temporary + zipBase + "/" + relative, entry);
         }
         else
         {
@@ -535,7 +510,21 @@ juce::Result Installer::placeFiles (const std::vector<juce::String>& files, cons
         }
     }
 
-    return juce::Result::ok();
+    if (commands.empty())
+        return juce::Result::ok();
+
+    if (theHelper == nullptr)
+        return juce::Result::fail ("Could not place the files: the helper tool is not available");
+
+    // Sent in order without waiting between them, then every reply awaited: the product counts
+    // as installed only when the helper tool carried out every move.
+    auto bound = settings().helperReplyTimeoutMs * (1 + (int) commands.size() / 1000);
+    auto placed = theHelper->fileCommandsAwaited (commands, bound);
+
+    if (placed.failed())
+        return juce::Result::fail ("Could not place the files: " + placed.getErrorMessage());
+
+    return placed;
 }
 
 //==============================================================================

@@ -78,6 +78,13 @@ public:
     // manual that is already downloading.
     bool downloadManual (const juce::URL& url, juce::String fileName);
 
+    // The steps after the transfer: unpacks the archive into folder with /usr/bin/unzip and
+    // places the listed files through the helper tool (awaited). message receives the last
+    // refused entry's text.
+    juce::Result unpackAndPlace (const juce::File& archive, const juce::File& folder, const std::vector<juce::String>& files,
+                                 const juce::String& subFolder, const juce::String& name, const TypeManager& types,
+                                 const juce::String& zipBase, juce::String& message);
+
     // The number of product downloads inside downloadToFileInside right now.
     static int runningDownloads();
 

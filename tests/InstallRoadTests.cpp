@@ -1,8 +1,10 @@
 #include "ControllerFixture.h"
 
+#include "app/Config.h"
 #include "cloud/ProductSettingsFile.h"
 #include "install/Installer.h"
 #include "platform/SystemRoot.h"
+#include "platform/UserFolders.h"
 #include "ui/ProductsPageCell.h"
 
 #include <csignal>
@@ -248,4 +250,68 @@ TEST_F (InstallRoadFixture, AReloadDuringAnInstallReachesNoFreedCard)
     EXPECT_TRUE (TestSupport::runLoopUntil ([this] { return recordedBuild ("Halvard 9", "Halvard9") == "19"; }, 20000));
     EXPECT_TRUE (SystemRoot::exists ("/Library/Audio/Plug-Ins/VST3/Halvard9.vst3/Contents/Info.plist"));
     EXPECT_FALSE (page().installingLabel.isVisible());
+}
+
+//==============================================================================
+// A card's manual: downloaded into the Documents folder and opened, or in the store view the
+// product's web page.
+
+TEST_F (InstallRoadFixture, ManualIsDownloadedAndOpened)
+{
+    UiTestSupport::OpenedPages opened;
+    auto manual = UserFolders::documents().getChildFile ("Big Organ 2 manual.pdf");
+    manual.replaceWithText ("an older manual");
+
+    cell ("Big Organ 2")->manualButtonClicked();
+
+    ASSERT_TRUE (opened.waitFor (1));
+    EXPECT_EQ (opened.lines()[0], manual.getFullPathName());
+    EXPECT_TRUE (manual.loadFileAsString().startsWith ("%PDF")) << "the manual already there is replaced";
+    EXPECT_FALSE (manual.getSiblingFile (manual.getFileName() + ".download").exists());
+}
+
+TEST_F (InstallRoadFixture, StoreViewOpensTheProductsWebPageInstead)
+{
+    UiTestSupport::OpenedPages opened;
+    auto* organ = cell ("Big Organ 2");
+    organ->section = sectionInstruments;
+    organ->manualButtonClicked();
+
+    ASSERT_TRUE (opened.waitFor (1));
+    EXPECT_EQ (opened.lines()[0], Config::webSiteBase() + "/products/bigorgan2");
+    EXPECT_EQ (requestsTo ("/api/zel/getManualResourceURL"), 0);
+}
+
+TEST_F (InstallRoadFixture, AFailedManualDownloadKeepsTheGoodOne)
+{
+    auto manual = UserFolders::documents().getChildFile ("Big Organ 2 manual.pdf");
+    manual.replaceWithText ("the good manual");
+    ASSERT_TRUE (server.addFault ("kind=status&value=500&path=/files/manuals/&count=1"));
+
+    cell ("Big Organ 2")->manualButtonClicked();
+
+    EXPECT_TRUE (TestSupport::runLoopUntil ([] { return TestSupport::readLog().contains ("downloadManual result = 0"); }));
+    EXPECT_EQ (manual.loadFileAsString(), "the good manual") << "an error page is never saved as the manual";
+}
+
+TEST (ManualDownload, NamesThatLeaveTheDocumentsFolderAndSecondClicksAreRefused)
+{
+    DevServerProcess server;
+    ASSERT_TRUE (server.addFault ("kind=delay&value=1000&path=/files/manuals/&count=1"));
+    juce::URL url (server.baseUrl() + "/files/manuals/bigorgan2.pdf");
+
+    for (auto name : { "../Evil manual.pdf", "a/b manual.pdf", "..", "" })
+        EXPECT_FALSE (Installer::create()->downloadManual (url, name)) << name;
+
+    auto first = Installer::create();
+    std::atomic<bool> done { false };
+    first->onDownloadAndInstallCompletion = [&done] (bool, bool, juce::String) { done = true; };
+
+    EXPECT_TRUE (first->downloadManual (url, "Big Organ 2 manual.pdf"));
+    EXPECT_FALSE (Installer::create()->downloadManual (url, "Big Organ 2 manual.pdf")) << "one download per manual at a time";
+    EXPECT_TRUE (TestSupport::readLog().contains ("download manual: Big Organ 2 manual.pdf is already downloading"));
+
+    ASSERT_TRUE (TestSupport::runLoopUntil ([&] { return done.load(); }));
+    EXPECT_TRUE (UserFolders::documents().getChildFile ("Big Organ 2 manual.pdf").existsAsFile());
+    EXPECT_FALSE (TestSupport::sandbox().getChildFile ("home/Evil manual.pdf").exists());
 }

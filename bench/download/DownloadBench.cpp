@@ -1,19 +1,24 @@
-// Measures the product download's transfer (Installer::transferArchive: juce::URL over libcurl,
-// resume-ready, 1 MiB reads) against curl fetching the same file from the same server, in one
-// run: one large archive alone, then four at once. Reports rates and their ratios.
+// Measures the product download against references run in the same process:
+//  - the transfer (Installer::transferArchive) against curl fetching the same file from the same
+//    server: one large archive alone, then four at once;
+//  - the time from a complete archive of 2000 files to their placement through the helper
+//    tool (Installer::unpackAndPlace) against unzip and local renames of the same files.
 //
-//   download_bench [megabytes]   (default 300)
+//   download_bench [megabytes [read-buffer-KiB [folder]]]   (default 300)
 
 #include "DevServerProcess.h"
 
 #include "cloud/MarnetRequest.h"
 #include "app/Config.h"
 #include "install/Installer.h"
+#include "install/helper/HelperBridge.h"
+#include "app/Config.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include <unistd.h>
@@ -73,6 +78,107 @@ double timeInstaller (const juce::StringArray& urls, const juce::File& folder)
     return seconds (start);
 }
 
+// An archive as the installer expects it: a top folder holding data files the product lists
+// below the maker's shared data folder.
+std::vector<juce::String> writeManyFileArchive (const juce::File& archive, int count)
+{
+    juce::ZipFile::Builder builder;
+    std::vector<juce::String> contents;
+    juce::MemoryBlock data (1024, true);
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto relative = "data/file" + juce::String (i).paddedLeft ('0', 5) + ".bin";
+        builder.addEntry (new juce::MemoryInputStream (data, true), 0, "many-1.0/" + relative, juce::Time::getCurrentTime());
+        contents.push_back ("/Library/Application Support/Marnholt/Many/" + relative);
+    }
+
+    archive.deleteFile();
+    juce::FileOutputStream out (archive);
+    builder.writeToStream (out, nullptr);
+    return contents;
+}
+
+// unzip and a rename of every file into its destination folder, in this process: what the
+// placement costs without the helper tool.
+double timeLocalPlacement (const juce::File& archive, const juce::File& folder, int count)
+{
+    folder.deleteRecursively();
+    folder.createDirectory();
+    auto destination = folder.getChildFile ("destination");
+    auto start = juce::Time::getHighResolutionTicks();
+
+    juce::ChildProcess unzip;
+    unzip.start (juce::StringArray { "/usr/bin/unzip", "-o", "-qq", "-X", archive.getFullPathName(), "-d", folder.getFullPathName() });
+    unzip.readAllProcessOutput();
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto relative = "data/file" + juce::String (i).paddedLeft ('0', 5) + ".bin";
+        auto target = destination.getChildFile (relative);
+        target.getParentDirectory().createDirectory();
+        folder.getChildFile ("many-1.0/" + relative).moveFileTo (target);
+    }
+
+    return seconds (start);
+}
+
+double timeHelperPlacement (const juce::File& archive, const juce::File& folder, const std::vector<juce::String>& contents)
+{
+    folder.deleteRecursively();
+    folder.createDirectory();
+    juce::String message;
+    auto start = juce::Time::getHighResolutionTicks();
+    auto result = Installer::create()->unpackAndPlace (archive, folder, contents, {}, "Many", TypeManager::withDefaults(), "many-1.0", message);
+    auto elapsed = seconds (start);
+
+    if (result.failed())
+        std::fprintf (stderr, "placement failed: %s\n", result.getErrorMessage().toRawUTF8());
+
+    return elapsed;
+}
+
+void benchPlacement (int count)
+{
+    // A sandbox of our own, with the helper tool installed from the built bundle.
+    auto sandbox = juce::File::createTempFile ("placement-bench");
+    auto home = sandbox.getChildFile ("home");
+    auto root = sandbox.getChildFile ("root");
+    home.createDirectory();
+    root.createDirectory();
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    ::setenv ("MARNHOLT_SYSTEM_ROOT", root.getFullPathName().toRawUTF8(), 1);
+    ::setenv ("MARNHOLT_APP_BUNDLE", (juce::String (MARNHOLT_BUILD_DIR) + "/Marnholt Helper.app").toRawUTF8(), 1);
+
+    HelperBridge helper;
+    theHelper = &helper;
+
+    if (! helper.install (Config::wantedHelperVersion()))
+    {
+        std::fprintf (stderr, "the helper tool could not be installed\n");
+        return;
+    }
+
+    auto archive = sandbox.getChildFile ("many.zip");
+    auto contents = writeManyFileArchive (archive, count);
+    auto downloads = home.getChildFile ("Library/Application Support/Marnholt/downloads/2");
+
+    double local = 1e9, placed = 1e9;
+
+    for (int round = 0; round < 3; ++round)
+    {
+        local = std::min (local, timeLocalPlacement (archive, sandbox.getChildFile ("local"), count));
+        root.getChildFile ("Library/Application Support/Marnholt/Many").deleteRecursively();
+        placed = std::min (placed, timeHelperPlacement (archive, downloads, contents));
+    }
+
+    std::printf ("archive of %d files, complete to placed: helper tool %.0f ms, local unzip and renames %.0f ms, ratio %.2f\n",
+                 count, placed * 1000.0, local * 1000.0, placed / local);
+
+    theHelper = nullptr;
+    std::filesystem::remove_all (sandbox.getFullPathName().toStdString());
+}
+
 juce::String archiveUrl (DevServerProcess& server, const juce::String& name)
 {
     auto request = juce::URL (server.apiBase() + "/zel/getPluginResourceURL").withPOSTData ("{\"name\": \"" + name + "\"}");
@@ -129,5 +235,7 @@ int main (int argc, char** argv)
                  rate (curlFour, 4), rate (appFour, 4), curlFour / appFour);
 
     folder.deleteRecursively();
+
+    benchPlacement (2000);
     return 0;
 }
