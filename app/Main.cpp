@@ -5,6 +5,7 @@
 #include "app/GlobalLogger.h"
 #include "app/MainComponent.h"
 #include "app/RelaunchMessages.h"
+#include "cloud/MarnetRequest.h"
 #include "install/Installer.h"
 #include "install/ResponseHandler.h"
 #include "install/helper/HelperBridge.h"
@@ -153,6 +154,9 @@ void MarnetApplication::shutdown()
     mainWindow = nullptr;
 
     releaseProgramWideObjects();
+
+    // Cloud requests still under way will never be answered now.
+    MarnetRequest::reclaimPending (2000);
 }
 
 void MarnetApplication::systemRequestedQuit()

@@ -208,6 +208,60 @@ void Installer::unInstallExtension (juce::String name, std::vector<juce::String>
 }
 
 //==============================================================================
+namespace
+{
+// Every installer that has started a thread, and the number of those threads still running:
+// at the end of a run they are stopped and awaited, so none outlives what it uses.
+std::mutex& liveLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<std::weak_ptr<Installer>>& liveInstallers()
+{
+    static std::vector<std::weak_ptr<Installer>> installers;
+    return installers;
+}
+
+std::atomic<int> runningThreads { 0 };
+}
+
+void Installer::launchThread (std::function<void()> body)
+{
+    {
+        std::lock_guard<std::mutex> guard (liveLock());
+        auto& live = liveInstallers();
+        live.erase (std::remove_if (live.begin(), live.end(), [] (auto& w) { return w.expired(); }), live.end());
+        live.push_back (weak_from_this());
+    }
+
+    ++runningThreads;
+    juce::Thread::launch ([body = std::move (body)]
+    {
+        body();
+        --runningThreads;
+    });
+}
+
+bool Installer::stopAllAndWait (int timeoutMs)
+{
+    {
+        std::lock_guard<std::mutex> guard (liveLock());
+
+        for (auto& weak : liveInstallers())
+            if (auto installer = weak.lock())
+                installer->stop = true;
+    }
+
+    auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (runningThreads > 0 && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (10);
+
+    return runningThreads == 0;
+}
+
 Installer::Settings& Installer::settings()
 {
     static Settings values;
@@ -241,7 +295,7 @@ void Installer::downloadToFile (const juce::URL& url, std::vector<juce::String> 
     auto self = weak_from_this().lock();
     jassert (self != nullptr); // made with Installer::create()
 
-    juce::Thread::launch ([self, url, files = std::move (files), subFolder, name, types, expectedSize]
+    launchThread ([self, url, files = std::move (files), subFolder, name, types, expectedSize]
     {
         globalLoggerLog ("downloadToFile enter " + name);
 
@@ -530,8 +584,16 @@ juce::Result Installer::placeFiles (const std::vector<juce::String>& files, cons
 //==============================================================================
 void Installer::complete (bool ok, bool stopped, const juce::String& message)
 {
+    std::lock_guard<std::mutex> guard (completionLock);
+
     if (onDownloadAndInstallCompletion)
         onDownloadAndInstallCompletion (ok, stopped, message);
+}
+
+void Installer::clearCompletion()
+{
+    std::lock_guard<std::mutex> guard (completionLock);
+    onDownloadAndInstallCompletion = nullptr;
 }
 
 void Installer::completeAfterDelay (int delayMs, const juce::File& folder, const juce::String& message,
@@ -553,7 +615,7 @@ void Installer::downloadExec (const juce::URL& url)
     auto self = weak_from_this().lock();
     jassert (self != nullptr); // made with Installer::create()
 
-    juce::Thread::launch ([self, url] { self->downloadExecInside (url); });
+    launchThread ([self, url] { self->downloadExecInside (url); });
 }
 
 void Installer::downloadExecInside (const juce::URL& url)
@@ -682,7 +744,7 @@ bool Installer::downloadManual (const juce::URL& url, juce::String fileName)
     auto self = weak_from_this().lock();
     jassert (self != nullptr); // made with Installer::create()
 
-    juce::Thread::launch ([self, url, target]
+    launchThread ([self, url, target]
     {
         self->downloadManualInside (url, target);
 

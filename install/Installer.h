@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // Puts one product (or the application itself, or a manual) on this computer and removes
@@ -45,6 +46,10 @@ public:
 
     std::function<void (double fraction)> onProgress;
     std::function<void (bool ok, bool stopped, juce::String message)> onDownloadAndInstallCompletion;
+
+    // Forgets the completion: once this returns it is not called again, and a call already
+    // under way on another thread has finished. For a receiver that goes.
+    void clearCompletion();
 
     // Downloads a product's archive, unpacks it and places its files, on a thread of its own;
     // returns at once. subFolder is the parent's title for an expansion and empty for a
@@ -85,6 +90,10 @@ public:
                                  const juce::String& subFolder, const juce::String& name, const TypeManager& types,
                                  const juce::String& zipBase, juce::String& message);
 
+    // Stops every download, self-update and manual download under way and waits (at most
+    // timeoutMs) until their threads have ended. For the end of a run.
+    static bool stopAllAndWait (int timeoutMs);
+
     // The number of product downloads inside downloadToFileInside right now.
     static int runningDownloads();
 
@@ -94,6 +103,9 @@ public:
     JUCE_DECLARE_NON_COPYABLE (Installer)
 
 private:
+    std::mutex completionLock;
+
+    void launchThread (std::function<void()> body);
 
     bool waitForDownloadSlot();
     juce::Result unpackArchive (const juce::File& archive, const juce::File& folder);

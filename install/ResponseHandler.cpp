@@ -11,7 +11,19 @@ ResponseHandler::ResponseHandler (MainComponent* ownerToUse, std::shared_ptr<Ins
 {
 }
 
-ResponseHandler::~ResponseHandler() = default;
+ResponseHandler::~ResponseHandler()
+{
+    // An update still under way must not report to a handler that is gone.
+    installer->stop = true;
+    installer->clearCompletion();
+}
+
+void ResponseHandler::detachOwner()
+{
+    installer->stop = true;
+    installer->clearCompletion();
+    owner = nullptr;
+}
 
 void ResponseHandler::updateZel (juce::String url, juce::String version, juce::String build)
 {
@@ -30,8 +42,8 @@ void ResponseHandler::updateZel (juce::String url, juce::String version, juce::S
 
     lastResult = true;
 
-    if (owner != nullptr)
-        owner->showWillUpdateZelMessage();
+    if (auto* receiver = owner.load())
+        receiver->showWillUpdateZelMessage();
 
     installer->onDownloadAndInstallCompletion = [this, version, build] (bool ok, bool, juce::String message)
     {
@@ -46,12 +58,12 @@ void ResponseHandler::updateFinished (bool ok, juce::String message, juce::Strin
     selfUpdateLoggerLog ("update zel onDownloadAndInstallCompletion result = " + juce::String (ok ? "1" : "0"));
     lastResult = ok;
 
-    if (owner != nullptr)
+    if (auto* receiver = owner.load())
     {
         if (ok)
-            owner->startChildProcess (version, build);   // on the message thread, after the delay
+            receiver->startChildProcess (version, build);   // on the message thread, after the delay
         else
-            owner->showWillUpdateZelErrorMessage (message);
+            receiver->showWillUpdateZelErrorMessage (message);
     }
 
     busy = false;

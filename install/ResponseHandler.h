@@ -19,7 +19,10 @@ public:
     // Starts an update and returns at once; may be called from any thread.
     void updateZel (juce::String url, juce::String version, juce::String build);
 
-    MainComponent* owner = nullptr;
+    // For an owner that goes: a running update is stopped and reports to nobody any more.
+    void detachOwner();
+
+    std::atomic<MainComponent*> owner { nullptr };
     std::atomic<bool> busy { false };
     std::atomic<bool> lastResult { false };
     std::shared_ptr<Installer> installer;

@@ -3,6 +3,8 @@
 
 #include "TestSupport.h"
 
+#include "cloud/MarnetRequest.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -49,6 +51,9 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         result = RUN_ALL_TESTS();
+
+        // Cloud requests a test left under way (the message loop no longer runs for them).
+        MarnetRequest::reclaimPending (10000);
     }
 
     // Applications the tests started and that started others (a relaunched worker) run in
