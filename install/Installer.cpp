@@ -1,5 +1,6 @@
 #include "install/Installer.h"
 
+#include "app/DelayedCall.h"
 #include "app/GlobalLogger.h"
 #include "install/ArchiveTransfer.h"
 #include "install/DownloadFolders.h"
@@ -601,7 +602,7 @@ void Installer::completeAfterDelay (int delayMs, const juce::File& folder, const
 {
     auto self = shared_from_this();
 
-    juce::Timer::callAfterDelay (delayMs, [self, folder, message, log]
+    DelayedCall::after (delayMs, [self, folder, message, log]
     {
         log ("marnFolderFile.getFullPathName().startsWith  " + folder.getFullPathName());
         self->complete (true, false, message);

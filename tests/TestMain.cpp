@@ -9,6 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -29,6 +30,9 @@ bool isListingOnly()
 
 int main (int argc, char** argv)
 {
+    // Line by line, so that a test that has to be ended still shows how far it came.
+    std::setvbuf (stdout, nullptr, _IOLBF, 0);
+
     ::testing::InitGoogleTest (&argc, argv);
 
     if (isListingOnly())

@@ -3,6 +3,7 @@
 
 #include "ui/ProductsPage.h"
 
+#include "app/DelayedCall.h"
 #include "app/Config.h"
 #include "app/GlobalLogger.h"
 #include "cloud/MarnetRequest.h"
@@ -249,7 +250,7 @@ bool ProductsPage::startInstall (Cell& cell)
             safeCell->installMessage = message;
             safeCell->installing = false;
 
-            juce::Timer::callAfterDelay (Installer::settings().refreshDelayMs, [safeCell]
+            DelayedCall::after (Installer::settings().refreshDelayMs, [safeCell]
             {
                 if (safeCell != nullptr)
                     safeCell->refreshInstalledVersions();
@@ -339,7 +340,7 @@ void ProductsPage::uninstallAnswered (Cell& cell, std::shared_ptr<int> remaining
     juce::Component::SafePointer<ProductsPage> safePage (this);
 
     // The helper tool's deletes are not awaited: look again a second later.
-    juce::Timer::callAfterDelay (Installer::settings().refreshDelayMs, [safePage, safeCell, name, last]
+    DelayedCall::after (Installer::settings().refreshDelayMs, [safePage, safeCell, name, last]
     {
         if (safePage == nullptr)
             return;

@@ -1,5 +1,6 @@
 #include "ui/ProductsPageCell.h"
 
+#include "app/DelayedCall.h"
 #include "app/GlobalLogger.h"
 #include "platform/SystemRoot.h"
 #include "ui/CustomFont.h"
@@ -453,7 +454,7 @@ void ProductsPage::Cell::toggleMetaView()
         const auto shownAs = ++metaShowCount;
         juce::Component::SafePointer<Cell> cell (this);
 
-        juce::Timer::callAfterDelay (5000, [cell, shownAs]
+        DelayedCall::after (5000, [cell, shownAs]
         {
             auto* c = cell.getComponent();
 
