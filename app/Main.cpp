@@ -5,9 +5,11 @@
 #include "app/GlobalLogger.h"
 #include "app/MainComponent.h"
 #include "app/RelaunchMessages.h"
+#include "cloud/MarnetRequest.h"
 #include "install/Installer.h"
 #include "install/ResponseHandler.h"
 #include "install/helper/HelperBridge.h"
+#include "platform/AppBundle.h"
 #include "platform/UrlSchemeForwarder.h"
 
 #include <cstdio>
@@ -58,7 +60,7 @@ MarnetApplication::MainWindow::MainWindow (juce::String name, juce::String token
 
     globalLoggerCreate();
 
-    responseHandlerOwner() = std::make_unique<ResponseHandler> (controller, std::make_unique<Installer>());
+    responseHandlerOwner() = std::make_unique<ResponseHandler> (controller, Installer::create());
     globalResponseHandler = responseHandlerOwner().get();
 
     printLine ("HelperBridge privHelperCreate!");
@@ -98,6 +100,9 @@ bool MarnetApplication::moreThanOneInstanceAllowed()          { return true; }
 void MarnetApplication::initialise (const juce::String& commandLine)
 {
     printLine ("MarnetApplication initialise <" + commandLine + ">");
+
+    // Fixes the executable's path before anything can replace the bundle.
+    AppBundle::executable();
 
     auto* worker = new AppUpdateDemoWorkerProcess (this);
 
@@ -149,6 +154,9 @@ void MarnetApplication::shutdown()
     mainWindow = nullptr;
 
     releaseProgramWideObjects();
+
+    // Cloud requests still under way will never be answered now.
+    MarnetRequest::reclaimPending (2000);
 }
 
 void MarnetApplication::systemRequestedQuit()

@@ -8,6 +8,7 @@
 #include "cloud/MarnetRequest.h"
 #include "cloud/ProductSettingsFile.h"
 #include "install/Installer.h"
+#include "install/ResponseHandler.h"
 #include "install/helper/HelperBridge.h"
 #include "platform/AppBundle.h"
 #include "platform/SystemRoot.h"
@@ -40,6 +41,12 @@ MainComponent::~MainComponent()
 {
     // The coordinator's connection thread reads the settings: disconnect it first.
     coordinator = nullptr;
+
+    // Nothing under way may report to this controller or its pages once they are gone.
+    if (globalResponseHandler != nullptr && globalResponseHandler->owner == this)
+        globalResponseHandler->detachOwner();
+
+    Installer::stopAllAndWait (10000);
 
     pages[loginPageIndex] = nullptr;
     pages[productsPageIndex] = nullptr;

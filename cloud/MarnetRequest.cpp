@@ -5,15 +5,62 @@
 #include "install/ResponseHandler.h"
 #include "platform/OperatingSystem.h"
 
+#include <mutex>
+#include <set>
+
 std::atomic<bool> globalLoggedOutFlag { false };
+
+namespace
+{
+// The asynchronous requests that exist: each deletes itself after its result was delivered,
+// and the ones whose result never will be (the message loop has ended) are reclaimed at the end.
+std::mutex& pendingLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::set<MarnetRequest*>& pendingRequests()
+{
+    static std::set<MarnetRequest*> requests;
+    return requests;
+}
+}
 
 MarnetRequest::MarnetRequest()
     : juce::Thread ("MarnetRequest")
 {
+    std::lock_guard<std::mutex> guard (pendingLock());
+    pendingRequests().insert (this);
+}
+
+void MarnetRequest::reclaimPending (int timeoutMs)
+{
+    std::set<MarnetRequest*> requests;
+
+    {
+        std::lock_guard<std::mutex> guard (pendingLock());
+        requests = pendingRequests();
+    }
+
+    for (auto* request : requests)
+    {
+        // One still talking to the server cannot be deleted under its thread: it is left.
+        if (! request->waitForThreadToExit (timeoutMs))
+            continue;
+
+        request->cancelPendingUpdate();
+        delete request;
+    }
 }
 
 MarnetRequest::~MarnetRequest()
 {
+    {
+        std::lock_guard<std::mutex> guard (pendingLock());
+        pendingRequests().erase (this);
+    }
+
     // The result is delivered only after the worker has ended (handleAsyncUpdate waits for
     // it), so a request is never destroyed under a running thread.
     jassert (! isThreadRunning());

@@ -45,6 +45,11 @@ public:
     void performAsync (const juce::URL& url, Method method, ContentType contentType, int timeoutMs,
                        const juce::String& token, std::function<void (MarnetResponse)> fn);
 
+    // Deletes the asynchronous requests whose result was never delivered, once their thread
+    // has ended (waiting at most timeoutMs for each). For the end of the run, after the
+    // message loop: their callbacks are not called.
+    static void reclaimPending (int timeoutMs);
+
     // The extra header text of a request, one header a line.
     static juce::String buildHeaders (ContentType contentType, const juce::String& token);
 

@@ -13,16 +13,22 @@ class MainComponent;
 class ResponseHandler
 {
 public:
-    ResponseHandler (MainComponent* owner, std::unique_ptr<Installer> installer);
+    ResponseHandler (MainComponent* owner, std::shared_ptr<Installer> installer);
     ~ResponseHandler();
 
     // Starts an update and returns at once; may be called from any thread.
     void updateZel (juce::String url, juce::String version, juce::String build);
 
-    MainComponent* owner = nullptr;
+    // For an owner that goes: a running update is stopped and reports to nobody any more.
+    void detachOwner();
+
+    std::atomic<MainComponent*> owner { nullptr };
     std::atomic<bool> busy { false };
     std::atomic<bool> lastResult { false };
-    std::unique_ptr<Installer> installer;
+    std::shared_ptr<Installer> installer;
+
+private:
+    void updateFinished (bool ok, juce::String message, juce::String version, juce::String build);
 
     JUCE_DECLARE_NON_COPYABLE (ResponseHandler)
 };

@@ -17,7 +17,15 @@ juce::File executable()
         return bundleFolder.getChildFile ("Contents/MacOS").getChildFile (bundleFolder.getFileNameWithoutExtension());
     }
 
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    // Taken once, at start: a self-update replaces the file, after which the system names the
+    // running executable's path with " (deleted)" appended.
+    static const juce::File atStart = []
+    {
+        auto path = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+        return juce::File (path.endsWith (" (deleted)") ? path.dropLastCharacters (10) : path);
+    }();
+
+    return atStart;
 }
 
 juce::File bundleOf (const juce::File& executableFile)

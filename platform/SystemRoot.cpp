@@ -1,7 +1,12 @@
 #include "platform/SystemRoot.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace SystemRoot
 {
@@ -16,34 +21,102 @@ bool isSystemPath (const juce::String& path)
     return path.equalsIgnoreCase ("/Library") || path.startsWithIgnoreCase ("/Library/");
 }
 
-// The entry of folder whose name equals name ignoring case; an empty File when there is none
-// (or folder is not a folder).
-static juce::File findIgnoringCase (const juce::File& folder, const juce::String& name)
+// The names of a folder's entries by their case-folded form, as read when the folder last
+// changed. A look-up of a missing name would otherwise read the whole folder each time, which
+// makes filling or checking a folder of many files cost the square of their number.
+struct FolderIndex
 {
-    // Names only: JUCE's directory iterator reads every entry's file information, which
-    // made each look-up of a missing file cost a stat per neighbour.
-    juce::Array<juce::File> matches;
+    ino_t inode = 0;
+    struct timespec modified {};
+    std::unordered_map<std::string, std::string> names;   // folded name -> name on disk
+};
 
-    if (auto* dir = ::opendir (folder.getFullPathName().toRawUTF8()))
+static std::mutex indexLock;
+static std::unordered_map<std::string, FolderIndex> indexes;
+constexpr size_t maxIndexes = 1024;
+
+static std::string folded (const juce::String& name)
+{
+    return name.toLowerCase().toStdString();
+}
+
+static bool sameState (const FolderIndex& index, const struct stat& info)
+{
+    return index.inode == info.st_ino && index.modified.tv_sec == info.st_mtim.tv_sec
+        && index.modified.tv_nsec == info.st_mtim.tv_nsec;
+}
+
+static FolderIndex readFolder (const juce::String& folderPath, const struct stat& info)
+{
+    FolderIndex index;
+    index.inode = info.st_ino;
+    index.modified = info.st_mtim;
+
+    // Names only: reading each entry's file information would cost a stat per neighbour.
+    if (auto* dir = ::opendir (folderPath.toRawUTF8()))
     {
         while (auto* entry = ::readdir (dir))
         {
             auto entryName = juce::String::fromUTF8 (entry->d_name);
 
-            if (! entryName.startsWithChar ('.') && entryName.equalsIgnoreCase (name))
-                matches.add (folder.getChildFile (entryName));
+            if (entryName.startsWithChar ('.'))
+                continue;
+
+            // Several names that differ only in case cannot coexist on macOS; keep a stable one.
+            auto [slot, added] = index.names.emplace (folded (entryName), entryName.toStdString());
+
+            if (! added && entryName.toStdString() < slot->second)
+                slot->second = entryName.toStdString();
         }
 
         ::closedir (dir);
     }
 
-    if (matches.isEmpty())
+    return index;
+}
+
+// The entry of folder whose name equals name ignoring case; an empty File when there is none
+// (or folder is not a folder).
+static juce::File findIgnoringCase (const juce::File& folder, const juce::String& name)
+{
+    auto folderPath = folder.getFullPathName();
+    struct stat info {};
+
+    if (::stat (folderPath.toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode))
         return {};
 
-    // Several names that differ only in case cannot coexist on macOS; take a stable one.
-    std::sort (matches.begin(), matches.end(),
-               [] (const juce::File& a, const juce::File& b) { return a.getFileName() < b.getFileName(); });
-    return matches.getFirst();
+    std::lock_guard<std::mutex> guard (indexLock);
+    auto key = folderPath.toStdString();
+    auto known = indexes.find (key);
+
+    if (known == indexes.end() || ! sameState (known->second, info))
+    {
+        if (indexes.size() >= maxIndexes)
+            indexes.clear();
+
+        known = indexes.insert_or_assign (key, readFolder (folderPath, info)).first;
+    }
+
+    auto match = known->second.names.find (folded (name));
+    return match == known->second.names.end() ? juce::File() : folder.getChildFile (juce::String (match->second));
+}
+
+void noteCreated (const juce::File& entry)
+{
+    auto folderPath = entry.getParentDirectory().getFullPathName();
+    struct stat info {};
+
+    if (::stat (folderPath.toRawUTF8(), &info) != 0)
+        return;
+
+    std::lock_guard<std::mutex> guard (indexLock);
+    auto known = indexes.find (folderPath.toStdString());
+
+    if (known == indexes.end() || known->second.inode != info.st_ino)
+        return;
+
+    known->second.names.emplace (folded (entry.getFileName()), entry.getFileName().toStdString());
+    known->second.modified = info.st_mtim;
 }
 
 juce::File map (const juce::String& path)

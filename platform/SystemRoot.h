@@ -23,6 +23,10 @@ juce::File map (const juce::String& path);
 // root are returned as their full path.
 juce::String unmap (const juce::File& file);
 
+// Tells the look-up that this process has just created entry (a file or folder under the
+// root), so that filling a folder does not read it anew for every file.
+void noteCreated (const juce::File& entry);
+
 // Existence test of a path in the system's own text (POSIX access with F_OK on the mapped
 // path); an empty path does not exist.
 bool exists (const juce::String& path);

@@ -51,5 +51,5 @@ struct ScopedResponseHandler
     ScopedResponseHandler()  { globalResponseHandler = &handler; }
     ~ScopedResponseHandler() { globalResponseHandler = nullptr; }
 
-    ResponseHandler handler { nullptr, std::make_unique<Installer>() };
+    ResponseHandler handler { nullptr, Installer::create() };
 };

@@ -122,14 +122,21 @@ TEST_F (MarnetRequestTest, StatusFourOhThreeStartsOneUpdateOnlyWithAnAddress)
     EXPECT_EQ (MarnetRequest::performSynchronous (list, Method::get, ContentType::bare, 10000, token).statusCode, 403);
     EXPECT_FALSE (handler.busy);
 
-    ASSERT_TRUE (server.addFault ("kind=forbidden&path=/api/zel/resources&count=1&url=http://127.0.0.1:1/app.zip"));
+    // The update's download is held up a while, so that it still runs when asked again.
+    auto appZip = server.baseUrl() + "/files/app/app.zip";
+    ASSERT_TRUE (server.addFault ("kind=delay&value=1500&path=/files/app/&count=1"));
+    ASSERT_TRUE (server.addFault ("kind=forbidden&path=/api/zel/resources&count=1&url=" + appZip));
     EXPECT_EQ (runAsync (list, Method::get, ContentType::none, token).response.statusCode, 403);
     EXPECT_TRUE (handler.busy);
     EXPECT_TRUE (handler.lastResult);
 
     // While it runs, a second start from anywhere is refused.
-    handler.updateZel ("http://127.0.0.1:1/other.zip", "1.0.13", "13");
+    handler.updateZel (server.baseUrl() + "/files/app/other.zip", "1.0.13", "13");
     EXPECT_TRUE (TestSupport::readLog().contains ("updateZel: an update is already running"));
+
+    // Without a helper tool the new application cannot be put in place: the update fails.
+    EXPECT_TRUE (TestSupport::runLoopUntil ([&] { return ! handler.busy; }, 20000));
+    EXPECT_FALSE (handler.lastResult);
 }
 
 TEST_F (MarnetRequestTest, FollowsAtMostFiveRedirects)

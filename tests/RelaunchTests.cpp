@@ -1,3 +1,4 @@
+#include "ControllerFixture.h"
 #include "DevServerProcess.h"
 #include "HelperToolSupport.h"
 #include "TestSupport.h"
@@ -13,16 +14,6 @@
 namespace
 {
 const juce::String demoEmail ("demo@example.com");
-
-void writeSettings (std::initializer_list<std::pair<const char*, juce::var>> values)
-{
-    juce::PropertiesFile file (MainComponent::settingsFile(), MainComponent::settingsOptions());
-
-    for (const auto& [key, value] : values)
-        file.setValue (key, value);
-
-    file.saveIfNeeded();
-}
 
 bool logContains (const juce::String& text, int timeoutMs = 30000)
 {
@@ -57,7 +48,7 @@ TEST (Relaunch, WorkerTakesOverTokenVersionAndBuild)
 {
     DevServerProcess server;
     auto token = server.tokenFor (demoEmail);
-    writeSettings ({ { "useTestUrl", true }, { "testUrl", server.baseUrl() }, { "token", token } });
+    ControllerTestSupport::writeSettings ({ { "useTestUrl", true }, { "testUrl", server.baseUrl() }, { "token", token } });
 
     HelperToolSupport::ScopedHelper helper { false };
     auto bundle = HelperToolSupport::sandboxBundle();
@@ -122,7 +113,7 @@ TEST (Relaunch, HelperInstallFailureRelaunchesOnlyOnce)
 TEST (EndToEnd, OneTimeCodeLinkLogsTheApplicationIn)
 {
     DevServerProcess server;
-    writeSettings ({ { "useTestUrl", true }, { "testUrl", server.baseUrl() }, { "acceptedTerms", "yes" } });
+    ControllerTestSupport::writeSettings ({ { "useTestUrl", true }, { "testUrl", server.baseUrl() }, { "acceptedTerms", "yes" } });
 
     TestSupport::AppProcess app;
     ASSERT_TRUE (logContains ("dumpCommandeLineForDebug:"));

@@ -3,10 +3,13 @@
 
 #include "TestSupport.h"
 
+#include "cloud/MarnetRequest.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -27,6 +30,9 @@ bool isListingOnly()
 
 int main (int argc, char** argv)
 {
+    // Line by line, so that a test that has to be ended still shows how far it came.
+    std::setvbuf (stdout, nullptr, _IOLBF, 0);
+
     ::testing::InitGoogleTest (&argc, argv);
 
     if (isListingOnly())
@@ -49,6 +55,9 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         result = RUN_ALL_TESTS();
+
+        // Cloud requests a test left under way (the message loop no longer runs for them).
+        MarnetRequest::reclaimPending (10000);
     }
 
     // Applications the tests started and that started others (a relaunched worker) run in

@@ -538,10 +538,3 @@ void ProductsPage::selectAllButtonPressed (MyToggleButton* pressed)
     pp_updateButtons();
 }
 
-void ProductsPage::installButtonPressed()
-{
-}
-
-void ProductsPage::uninstallButtonPressed()
-{
-}

@@ -209,9 +209,23 @@ public:
     // A cell's install has ended or gone: one running install less on the installing label.
     void installEnded();
 
-    // The action buttons' clicks; the install road fills them.
+    // The action buttons' clicks: install or update the selection (offering missing
+    // expansions first), uninstall the selection after asking.
     void installButtonPressed();
     void uninstallButtonPressed();
+
+    // Starts an install for every selected cell that is not installing yet: asks the cloud for
+    // the download address (blocking) and hands it to a new Installer.
+    void installAllSelectedCells();
+
+    // The body of the download-address request: the JSON layout the service expects, one
+    // member a line, the values escaped.
+    static juce::String pluginResourceRequestBody (const juce::String& name, const juce::String& platform,
+                                                   const juce::String& version, const juce::String& build);
+
+    // The name a cell's product is asked for under: an expansion's name; a plug-in's settings
+    // key, with "Drovel" asked as "dr0vel" and "Orvak" and "Orvak2" as "orvak".
+    static juce::String requestNameOf (const Product& product, bool expansion);
 
     std::vector<Cell*> cells;   // owned
     VerticalTableView tableView;
@@ -241,6 +255,8 @@ private:
     void selectAllClicked (MyToggleButton* pressed);
     void askHelperToolVersion();
     void deleteCells();
+    bool startInstall (Cell& cell);
+    void uninstallAnswered (Cell& cell, std::shared_ptr<int> remaining);
     Cell* firstSelectedCell() const;
     int numSelectedCells() const;
 

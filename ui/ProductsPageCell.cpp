@@ -1,5 +1,6 @@
 #include "ui/ProductsPageCell.h"
 
+#include "app/DelayedCall.h"
 #include "app/GlobalLogger.h"
 #include "platform/SystemRoot.h"
 #include "ui/CustomFont.h"
@@ -109,10 +110,6 @@ ProductsPage::Cell::Cell (const Product& record, ProductsPage* owner)
 }
 
 ProductsPage::Cell::~Cell() = default;
-
-void ProductsPage::Cell::manualButtonClicked()
-{
-}
 
 //==============================================================================
 void ProductsPage::Cell::startImageLoader()
@@ -457,7 +454,7 @@ void ProductsPage::Cell::toggleMetaView()
         const auto shownAs = ++metaShowCount;
         juce::Component::SafePointer<Cell> cell (this);
 
-        juce::Timer::callAfterDelay (5000, [cell, shownAs]
+        DelayedCall::after (5000, [cell, shownAs]
         {
             auto* c = cell.getComponent();
 
@@ -511,6 +508,9 @@ void ProductsPage::Cell::openReleaseNotes (juce::Point<float> position)
 //==============================================================================
 void ProductsPage::Cell::timerCallback()
 {
+    if (installProgress != nullptr)
+        progress = installProgress->load();
+
     if (installing)
     {
         repaint();
@@ -546,12 +546,10 @@ void ProductsPage::Cell::reportInstallEnd()
 
     product.installedBuild = product.build;
 
-    // Only the last install of several to end tells how they went.
-    if (page->installingLabel.count > 0)
-        return;
-
+    // A refused entry is told at once, whatever else still installs; only the notice that all
+    // is done waits for the last install.
     if (installMessage.isNotEmpty())
         showError();
-    else
+    else if (page->installingLabel.count == 0)
         Toast::showToast (name, "Installation complete!", page);
 }

@@ -43,8 +43,12 @@ public:
     // the decoded images reach the cell and the cache on the message thread.
     void startImageLoader();
 
-    // The "User manual" button's click; the manual download fills it.
+    // The "User manual" button's click: downloads the manual and opens it, or in the store
+    // view opens the product's web page.
     void manualButtonClicked();
+
+    // After an install: the installed version of every format read again from its bundle.
+    void refreshInstalledVersions();
 
     CellDelegate* delegate = nullptr;
     int section = sectionNone;
@@ -60,7 +64,11 @@ public:
     bool installOk = true;
     bool installStopped = false;
     juce::String installMessage;
-    std::atomic<float> progress { 0.0f };   // written by the download thread
+    std::atomic<float> progress { 0.0f };   // the fraction shown
+
+    // Where the running install's download thread leaves its fraction; the cell's timer takes
+    // it from there, so the thread never needs the cell.
+    std::shared_ptr<std::atomic<float>> installProgress;
     bool metaVisible = false;
     int metaShowCount = 0;
     bool extensionInstalled = false;

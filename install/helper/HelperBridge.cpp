@@ -313,10 +313,20 @@ juce::Result HelperBridge::chmodFileAwaited (const juce::String& path, int timeo
 
 juce::Result HelperBridge::deleteFilesAwaited (const juce::StringArray& paths, int timeoutMs)
 {
-    std::vector<std::shared_ptr<Outcome>> outcomes;
+    std::vector<FileCommand> commands;
 
     for (auto& path : paths)
-        outcomes.push_back (sendFileCommand (PrivToolProtocol::deleteFile, path, {}));
+        commands.push_back ({ PrivToolProtocol::deleteFile, path, {} });
+
+    return fileCommandsAwaited (commands, timeoutMs);
+}
+
+juce::Result HelperBridge::fileCommandsAwaited (const std::vector<FileCommand>& commands, int timeoutMs)
+{
+    std::vector<std::shared_ptr<Outcome>> outcomes;
+
+    for (auto& command : commands)
+        outcomes.push_back (sendFileCommand (command.selector, command.path, command.toPath));
 
     // One bound for them all: each wait gets what is left of it.
     auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
@@ -325,7 +335,8 @@ juce::Result HelperBridge::deleteFilesAwaited (const juce::StringArray& paths, i
     for (size_t i = 0; i < outcomes.size(); ++i)
     {
         auto left = (int) (deadline - juce::jmin (deadline, juce::Time::getMillisecondCounter()));
-        auto result = awaitFileCommand (PrivToolProtocol::deleteFile, paths[(int) i], {}, outcomes[i], left);
+        auto& command = commands[i];
+        auto result = awaitFileCommand (command.selector, command.path, command.toPath, outcomes[i], left);
 
         if (result.failed())
             failures.add (result.getErrorMessage());

@@ -54,6 +54,19 @@ public:
     // has been answered.
     juce::Result deleteFilesAwaited (const juce::StringArray& paths, int timeoutMs = 10000);
 
+    // One file command of a batch: its selector (PrivToolProtocol) and paths.
+    struct FileCommand
+    {
+        juce::String selector;
+        juce::String path;
+        juce::String toPath;   // moves only
+    };
+
+    // Sends the commands in order without waiting between them (the tool carries them out in
+    // that order), then waits (timeoutMs in all) until every one has been answered. The
+    // failure names every command that failed.
+    juce::Result fileCommandsAwaited (const std::vector<FileCommand>& commands, int timeoutMs = 10000);
+
     // The version the tool read from that property list; "" when there is none or no answer
     // within the query time-out.
     juce::String getVersionFromPlist (const juce::String& plistPath);

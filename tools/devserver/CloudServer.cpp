@@ -321,7 +321,7 @@ void CloudServer::pluginUrl (const Request& req, Response& res)
     const DemoProduct* product = nullptr;
 
     for (auto* p : productsOf (*account))
-        if (p->name == name)
+        if (p->name == name || DemoCatalogue::requestNameOf (*p) == name)
             product = p;
 
     if (product == nullptr)
@@ -566,7 +566,12 @@ void CloudServer::serveFile (const Request& req, Response& res)
             count = std::min (count, dropAfter - *sent);
 
             if (count <= 0)
-                return false;   // closes the connection mid-body
+            {
+                // Give the client time to take what was sent, as a connection that breaks
+                // in the middle of a long transfer does; then close it mid-body.
+                std::this_thread::sleep_for (std::chrono::milliseconds (300));
+                return false;
+            }
         }
 
         sink.write (data->data() + offset, (size_t) count);
@@ -650,7 +655,7 @@ std::shared_ptr<const std::string> CloudServer::archiveOf (const DemoProduct& pr
             return it->second;
     }
 
-    auto made = std::make_shared<const std::string> (DemoFiles::zip (DemoCatalogue::archiveEntries (product, release)));
+    auto made = std::make_shared<const std::string> (DemoFiles::zip (DemoCatalogue::archiveEntries (product, release, payloadBytes)));
     std::lock_guard<std::mutex> lock (fileMutex);
     return files.emplace (path, made).first->second;
 }

@@ -34,6 +34,9 @@ public:
 
     void addFault (Fault fault) { faults.add (std::move (fault)); }
 
+    // Adds that many bytes of incompressible bulk to every plug-in archive.
+    void setArchivePayload (size_t bytes) { payloadBytes = bytes; }
+
     struct Account
     {
         std::string email;
@@ -44,6 +47,8 @@ public:
     static const std::vector<Account>& demoAccounts();
 
 private:
+    size_t payloadBytes = 0;
+
     using Request = httplib::Request;
     using Response = httplib::Response;
     using Handler = std::function<void (const Request&, Response&)>;

@@ -213,13 +213,28 @@ std::vector<std::string> DemoCatalogue::contents (const DemoProduct& product)
     return result;
 }
 
+std::string DemoCatalogue::requestNameOf (const DemoProduct& product)
+{
+    if (product.category == "extension")
+        return product.name;
+
+    if (product.key == "Drovel")
+        return "dr0vel";
+
+    if (product.key == "Orvak" || product.key == "Orvak2")
+        return "orvak";
+
+    return product.key;
+}
+
 std::string DemoCatalogue::archivePath (const DemoProduct& product, const DemoRelease& release)
 {
     return std::string (product.category == "extension" ? "expansions/" : "plugins/")
          + product.name + "-" + release.version + ".zip";
 }
 
-std::vector<DemoFiles::ZipEntry> DemoCatalogue::archiveEntries (const DemoProduct& product, const DemoRelease& release)
+std::vector<DemoFiles::ZipEntry> DemoCatalogue::archiveEntries (const DemoProduct& product, const DemoRelease& release,
+                                                               size_t payloadBytes)
 {
     std::vector<DemoFiles::ZipEntry> entries;
 
@@ -253,6 +268,11 @@ std::vector<DemoFiles::ZipEntry> DemoCatalogue::archiveEntries (const DemoProduc
         entries.push_back ({ assets + "Info.plist", DemoFiles::infoPlist ("Assets", identifier + ".assets", release.version, release.build) });
         entries.push_back ({ assets + "Resources/assets.bin", std::string (4096, 'a') });
     }
+
+    // Bulk that makes the archive as large as a real product's (for transfer tests and
+    // benchmarks); it lies beside the bundles and is not installed.
+    if (payloadBytes > 0)
+        entries.push_back ({ top + "Payload.bin", DemoFiles::incompressibleBytes (payloadBytes, (juce::uint32) product.name.size()), true });
 
     return entries;
 }

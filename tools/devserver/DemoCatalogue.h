@@ -61,9 +61,14 @@ public:
     // "plugins/<name>-<version>.zip" or "expansions/<name>-<version>.zip", under /files/.
     static std::string archivePath (const DemoProduct& product, const DemoRelease& release);
 
+    // The name the application asks for a product's download under: an expansion's name, a
+    // plug-in's settings key (with the application's own spellings of some keys).
+    static std::string requestNameOf (const DemoProduct& product);
+
     // The archive as the installer unpacks it: a plug-in's files below a top folder named
     // after the archive, an expansion's files at their relative paths.
-    static std::vector<DemoFiles::ZipEntry> archiveEntries (const DemoProduct& product, const DemoRelease& release);
+    static std::vector<DemoFiles::ZipEntry> archiveEntries (const DemoProduct& product, const DemoRelease& release,
+                                                           size_t payloadBytes = 0);
 
     static std::vector<std::string> manualLines (const DemoProduct& product);
 

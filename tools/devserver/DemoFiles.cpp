@@ -1,5 +1,7 @@
 #include "DemoFiles.h"
 
+#include <cstring>
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <mutex>
@@ -151,14 +153,30 @@ std::string picturePng (const std::string& title, const std::string& subtitle, j
     return encodePng (image);
 }
 
+std::string incompressibleBytes (size_t count, juce::uint32 seed)
+{
+    std::string bytes (count, '\0');
+    juce::uint64 state = seed * 0x9E3779B97F4A7C15ull + 1;
+
+    for (size_t i = 0; i < count; i += 8)
+    {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        std::memcpy (&bytes[i], &state, std::min<size_t> (8, count - i));
+    }
+
+    return bytes;
+}
+
 std::string zip (const std::vector<ZipEntry>& entries)
 {
     juce::ZipFile::Builder builder;
     const auto time = juce::Time (2024, 0, 1, 12, 0);
 
     for (const auto& entry : entries)
-        builder.addEntry (new juce::MemoryInputStream (entry.data.data(), entry.data.size(), true),
-                          6, juce::String (entry.path), time);
+        builder.addEntry (new juce::MemoryInputStream (entry.data.data(), entry.data.size(), false),
+                          entry.stored ? 0 : 6, juce::String (entry.path), time);
 
     juce::MemoryOutputStream out;
     builder.writeToStream (out, nullptr);

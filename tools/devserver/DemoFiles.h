@@ -13,7 +13,11 @@ struct ZipEntry
 {
     std::string path;
     std::string data;
+    bool stored = false;   // kept uncompressed (large incompressible payloads)
 };
+
+// Pseudo-random bytes that do not compress: the bulk of a large demo archive.
+std::string incompressibleBytes (size_t count, juce::uint32 seed);
 
 // A macOS bundle's Contents/Info.plist carrying version and build.
 std::string infoPlist (const std::string& bundleName, const std::string& identifier,

@@ -1,6 +1,7 @@
 // devserver: the local stand-in of the maker's cloud API, web pages and file host.
 //
-//   devserver [--port N] [--products N] [--fault FAULT]... [--app-bundle PATH] [--exit-with-parent]
+//   devserver [--port N] [--products N] [--payload-kib N] [--fault FAULT]... [--app-bundle PATH]
+//             [--exit-with-parent]
 //
 // --port 0 takes a free port; the first line printed names the address in use. Then one line
 // per request: method, path, status.
@@ -22,6 +23,7 @@ void printUsage()
     std::printf ("usage: devserver [--port N] [--products N] [--fault kind=...&path=...&value=...] [--app-bundle PATH]\n"
                  "  --port N      listen on 127.0.0.1:N (default 8470; 0 takes a free port)\n"
                  "  --products N  serve a generated catalogue of N products instead of the demo one\n"
+                 "  --payload-kib N  add N KiB of incompressible bulk to every plug-in archive\n"
                  "  --fault FAULT switch a fault on from the start (see /__control/fault)\n"
                  "  --app-bundle PATH  the application bundle that \"app.zip\" is made from\n"
                  "                (default: \"Marnholt Helper.app\" beside the server)\n"
@@ -45,6 +47,7 @@ int main (int argc, char** argv)
 {
     int port = 8470;
     int generatedProducts = 0;
+    size_t payloadKib = 0;
     std::vector<Fault> faults;
 
     for (int i = 1; i < argc; ++i)
@@ -55,6 +58,8 @@ int main (int argc, char** argv)
             port = std::atoi (argv[++i]);
         else if (std::strcmp (argv[i], "--products") == 0 && hasValue)
             generatedProducts = std::atoi (argv[++i]);
+        else if (std::strcmp (argv[i], "--payload-kib") == 0 && hasValue)
+            payloadKib = (size_t) std::atoll (argv[++i]);
         else if (std::strcmp (argv[i], "--app-bundle") == 0 && hasValue)
             AppArchive::setBundle (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[++i])));
         else if (std::strcmp (argv[i], "--exit-with-parent") == 0)
@@ -80,10 +85,15 @@ int main (int argc, char** argv)
 
     CloudServer server (generatedProducts > 0 ? DemoCatalogue::generated (generatedProducts) : DemoCatalogue::demo());
 
+    server.setArchivePayload (payloadKib * 1024);
+
     for (auto& fault : faults)
         server.addFault (fault);
 
-    server.prepareArchives();
+    // Large archives are built on first request only: building all of them up front would
+    // hold gigabytes.
+    if (payloadKib == 0)
+        server.prepareArchives();
 
     if (! server.bind (port))
     {

@@ -1,6 +1,7 @@
 #include "FileOperations.h"
 
 #include "platform/PropertyList.h"
+#include "platform/SystemRoot.h"
 
 #include <cerrno>
 #include <cstring>
@@ -198,6 +199,7 @@ juce::Result moveItem (const juce::File& source, const juce::File& destination)
     if (copied)
         removeItem (source);
 
+    SystemRoot::noteCreated (destination);
     return juce::Result::ok();
 }
 

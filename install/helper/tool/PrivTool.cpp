@@ -46,6 +46,17 @@ void PrivTool::log (const juce::String& line)
 
 juce::File PrivTool::bundleOf (const UnixSocket::Peer& peer)
 {
+    std::lock_guard<std::mutex> guard (bundlesLock);
+    auto known = bundles.find ((int) peer.pid);
+
+    if (known != bundles.end())
+        return known->second;
+
+    return bundles[(int) peer.pid] = currentBundleOf (peer);
+}
+
+juce::File PrivTool::currentBundleOf (const UnixSocket::Peer& peer)
+{
     // A bundle named in the environment stands for the application (see AppBundle); otherwise
     // it is the bundle around the peer's executable, when there is one.
     auto bundle = juce::SystemStats::getEnvironmentVariable ("MARNHOLT_APP_BUNDLE", {}).isNotEmpty()

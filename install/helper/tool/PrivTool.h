@@ -5,6 +5,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
+#include <mutex>
+
 // The helper tool's commands: answers one request of the application (see
 // install/helper/PrivToolProtocol.h) after checking its authorization and its paths. Every
 // command it refuses or cannot carry out leaves a line in the tool's log.
@@ -25,8 +28,14 @@ public:
 private:
     juce::var runFileCommand (const juce::String& selector, const juce::var& request, const PathPolicy& policy);
     juce::var readPlistVersion (const juce::var& request, const PathPolicy& policy);
-    static juce::File bundleOf (const UnixSocket::Peer& peer);
+    juce::File bundleOf (const UnixSocket::Peer& peer);
+    static juce::File currentBundleOf (const UnixSocket::Peer& peer);
 
     juce::String version;
     bool hang = false;
+
+    // The bundle of each client process, as it was when the client first asked: replacing
+    // that bundle (the self-update) moves the client's running executable out of it.
+    std::map<int, juce::File> bundles;
+    std::mutex bundlesLock;
 };
