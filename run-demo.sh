@@ -9,8 +9,14 @@ scripts/install-deps.sh
 scripts/build.sh build
 
 sandbox="$PWD/demo-sandbox"
-app="$PWD/build/Marnholt Helper.app/Contents/MacOS/Marnholt Helper"
-mkdir -p "$sandbox/home" "$sandbox/root"
+mkdir -p "$sandbox/home" "$sandbox/root" "$sandbox/Applications"
+
+# The demo runs a copy of the built application, so that its self-update replaces the copy in
+# the sandbox, never the build.
+bundle="$sandbox/Applications/Marnholt Helper.app"
+rm -rf "$bundle"
+cp -a "build/Marnholt Helper.app" "$bundle"
+app="$bundle/Contents/MacOS/Marnholt Helper"
 
 export HOME="$sandbox/home"
 export MARNHOLT_SYSTEM_ROOT="$sandbox/root"
@@ -26,7 +32,7 @@ printf '[Default Applications]\nx-scheme-handler/zazirazeri=marnholt-helper.desk
 # The local stand-in of the maker's cloud (API, web pages, files) on 127.0.0.1:8470, unless
 # one already answers there; it stops with the demo.
 if ! (exec 3<>/dev/tcp/127.0.0.1/8470) 2>/dev/null; then
-    build/devserver --port 8470 --exit-with-parent > "$sandbox/devserver.log" 2>&1 &
+    build/devserver --port 8470 --app-bundle "$bundle" --exit-with-parent > "$sandbox/devserver.log" 2>&1 &
     devserver_pid=$!
     trap 'kill "$devserver_pid" 2>/dev/null' EXIT
     sleep 0.5
@@ -36,11 +42,22 @@ fi
 echo "Sandbox: $sandbox"
 echo "Log:     $HOME/Library/Logs/Marnholt/ZEL.txt"
 
+# After a self-update the application hands over to its new process and ends; the demo (and
+# its stand-in cloud) stays until that one has ended too.
+wait_for_relaunched() {
+    while pgrep -f "$bundle/Contents/MacOS/" > /dev/null; do sleep 1; done
+}
+
 if [ -n "${DISPLAY:-}" ]; then
-    "$app"
-    exit $?
+    "$app" || true
+    wait_for_relaunched
+    exit 0
 fi
 
 # No display: run on a virtual one (screenshots can be taken there with DISPLAY it prints).
 echo "No DISPLAY: running on a virtual X display"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c 'echo "Virtual display: $DISPLAY"; exec "$1"' _ "$app"
+export DEMO_APP="$app" DEMO_BUNDLE="$bundle"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    echo "Virtual display: $DISPLAY"
+    "$DEMO_APP" || true
+    while pgrep -f "$DEMO_BUNDLE/Contents/MacOS/" > /dev/null; do sleep 1; done'
