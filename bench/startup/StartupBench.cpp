@@ -1,0 +1,288 @@
+// Start-up benchmark: the time from starting a process to its first page on screen, for the
+// application against a bare JUCE window of the same size (startup_window, built here). The
+// application starts as a user who logged in before would see it: a stored token that the
+// stand-in cloud accepts, so it checks the helper tool, checks the token with the cloud and
+// shows the products page.
+//
+//   startup_bench [rounds]      (default 7; needs an X display, e.g. scripts/with-xvfb.sh)
+//
+// "On screen" means the window of the process (found by its _NET_WM_PID) is mapped and the
+// pixel at its centre differs from what the screen showed there before the start, i.e. the
+// first frame has been painted. One warm-up run of each program comes first (it installs the
+// helper tool into the sandbox); then the two programs take turns and the medians are compared.
+// Everything runs in a temporary sandbox (home and system root) against a devserver on
+// loopback.
+//
+// Where the application's time goes, measured on a quiet machine: JUCE's font list (it scans
+// every system font folder before the first typeface, also an embedded one, ~40 ms), the
+// helper-tool check (a few ms once the tool runs), and the token check, a cloud request
+// through JUCE's URL stream, whose libcurl backend sleeps 100 ms before its first step.
+
+#include "DevServerProcess.h"
+
+#include "app/MainComponent.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+double now()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
+double median (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+pid_t start (const juce::File& executable)
+{
+    auto pid = ::fork();
+
+    if (pid == 0)
+    {
+        auto path = executable.getFullPathName();
+        auto quiet = ::open ("/dev/null", O_WRONLY);
+        ::dup2 (quiet, STDOUT_FILENO);
+        ::dup2 (quiet, STDERR_FILENO);
+        ::execl (path.toRawUTF8(), path.toRawUTF8(), (char*) nullptr);
+        ::_exit (127);
+    }
+
+    return pid;
+}
+
+void end (pid_t pid)
+{
+    ::kill (pid, SIGTERM);
+
+    for (int i = 0; i < 200; ++i)
+    {
+        if (::waitpid (pid, nullptr, WNOHANG) == pid)
+            return;
+
+        juce::Thread::sleep (10);
+    }
+
+    ::kill (pid, SIGKILL);
+    ::waitpid (pid, nullptr, 0);
+}
+
+// A window can go between listing it and reading it; such errors are expected here.
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+class ScreenProbe
+{
+public:
+    ScreenProbe() : display (XOpenDisplay (nullptr)) { XSetErrorHandler (ignoreXError); }
+    ~ScreenProbe() { if (display != nullptr) XCloseDisplay (display); }
+
+    bool isOpen() const { return display != nullptr; }
+
+    unsigned long pixelAt (int x, int y) const
+    {
+        auto* image = XGetImage (display, DefaultRootWindow (display), x, y, 1, 1, AllPlanes, ZPixmap);
+
+        if (image == nullptr)
+            return 0;
+
+        auto pixel = XGetPixel (image, 0, 0);
+        XDestroyImage (image);
+        return pixel;
+    }
+
+    juce::Point<int> centre() const
+    {
+        return { DisplayWidth (display, DefaultScreen (display)) / 2, DisplayHeight (display, DefaultScreen (display)) / 2 };
+    }
+
+    // The centre on screen of the mapped top-level window that the process owns, if any.
+    std::optional<juce::Point<int>> windowCentreOf (pid_t pid) const
+    {
+        Window rootReturn, parent, *children = nullptr;
+        unsigned int count = 0;
+        std::optional<juce::Point<int>> result;
+
+        if (XQueryTree (display, DefaultRootWindow (display), &rootReturn, &parent, &children, &count) == 0)
+            return result;
+
+        for (unsigned int i = 0; i < count && ! result; ++i)
+        {
+            XWindowAttributes attributes;
+
+            if (pidOf (children[i]) == pid
+                && XGetWindowAttributes (display, children[i], &attributes) != 0
+                && attributes.map_state == IsViewable)
+                result = juce::Point<int> (attributes.x + attributes.width / 2, attributes.y + attributes.height / 2);
+        }
+
+        if (children != nullptr)
+            XFree (children);
+
+        return result;
+    }
+
+private:
+    long pidOf (Window window) const
+    {
+        Atom type;
+        int format;
+        unsigned long items, remaining;
+        unsigned char* data = nullptr;
+        long pid = -1;
+
+        if (XGetWindowProperty (display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &remaining, &data) == Success
+            && data != nullptr && items == 1)
+            pid = *reinterpret_cast<long*> (data);
+
+        if (data != nullptr)
+            XFree (data);
+
+        return pid;
+    }
+
+    Display* display;
+    Atom pidAtom = display != nullptr ? XInternAtom (display, "_NET_WM_PID", False) : None;
+};
+
+// Milliseconds from the start of the program to its first painted frame; negative when none
+// came within 30 seconds.
+double timeToFirstFrame (const ScreenProbe& screen, const juce::File& executable)
+{
+    auto before = screen.pixelAt (screen.centre().x, screen.centre().y);
+    auto started = now();
+    auto pid = start (executable);
+    double result = -1;
+
+    while (now() - started < 30000)
+    {
+        if (auto centre = screen.windowCentreOf (pid); centre && screen.pixelAt (centre->x, centre->y) != before)
+        {
+            result = now() - started;
+            break;
+        }
+
+        juce::Thread::sleep (1);
+    }
+
+    end (pid);
+    juce::Thread::sleep (200);   // the screen settles before the next start
+    return result;
+}
+
+juce::File makeSandbox()
+{
+    auto sandbox = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getNonexistentChildFile ("marnholt-startup-bench", {}, false);
+    sandbox.getChildFile ("home").createDirectory();
+    sandbox.getChildFile ("root").createDirectory();
+
+    ::setenv ("HOME", sandbox.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
+    ::setenv ("MARNHOLT_SYSTEM_ROOT", sandbox.getChildFile ("root").getFullPathName().toRawUTF8(), 1);
+    ::setenv ("MARNHOLT_OPEN_COMMAND", "/bin/true", 1);
+    ::unsetenv ("XDG_CONFIG_HOME");
+    return sandbox;
+}
+
+// A user who logged in before: the settings hold a token the server accepts, and the address
+// of the stand-in cloud.
+void storeLogin (const DevServerProcess& server)
+{
+    juce::PropertiesFile settings (MainComponent::settingsFile(), MainComponent::settingsOptions());
+    settings.setValue ("email", "demo@example.com");
+    settings.setValue ("token", server.tokenFor ("demo@example.com"));
+    settings.setValue ("acceptedTerms", "yes");
+    settings.setValue ("useTestUrl", true);
+    settings.setValue ("testUrl", server.baseUrl());
+    settings.saveIfNeeded();
+}
+}
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const int rounds = argc > 1 ? std::max (1, std::atoi (argv[1])) : 7;
+
+    ScreenProbe screen;
+
+    if (! screen.isOpen())
+    {
+        std::printf ("startup_bench needs an X display (run it through scripts/with-xvfb.sh)\n");
+        return 1;
+    }
+
+    auto sandbox = makeSandbox();
+    DevServerProcess server;
+
+    if (! server.isRunning())
+    {
+        std::printf ("devserver did not start\n");
+        return 1;
+    }
+
+    storeLogin (server);
+
+    const juce::File buildDir (MARNHOLT_BUILD_DIR);
+    const auto app = buildDir.getChildFile ("Marnholt Helper.app/Contents/MacOS/Marnholt Helper");
+    const auto bare = buildDir.getChildFile ("bench/startup_window");
+
+    std::printf ("warm-up: application %.0f ms (helper tool installed), bare window %.0f ms\n",
+                 timeToFirstFrame (screen, app), timeToFirstFrame (screen, bare));
+
+    std::vector<double> appTimes, bareTimes;
+
+    for (int i = 0; i < rounds; ++i)
+    {
+        appTimes.push_back (timeToFirstFrame (screen, app));
+        bareTimes.push_back (timeToFirstFrame (screen, bare));
+    }
+
+    auto failed = [] (const std::vector<double>& times) { return std::any_of (times.begin(), times.end(), [] (double t) { return t < 0; }); };
+
+    if (failed (appTimes) || failed (bareTimes))
+    {
+        std::printf ("a program showed no window within 30 s\n");
+        return 1;
+    }
+
+    // Every start of the application checked the stored token and so showed the products page.
+    auto log = server.requestLog();
+    auto acceptedTokenChecks = std::count (log.begin(), log.end(), juce::String ("GET /api/zel/resources/macos 200"));
+
+    if (acceptedTokenChecks < rounds + 1)
+    {
+        std::printf ("only %d of %d starts of the application showed the products page\n", (int) acceptedTokenChecks, rounds + 1);
+        return 1;
+    }
+
+    const auto appMedian = median (appTimes), bareMedian = median (bareTimes);
+    std::printf ("first frame, median of %d: application %.1f ms, bare window %.1f ms, ratio %.2f\n",
+                 rounds, appMedian, bareMedian, appMedian / bareMedian);
+
+    // The helper tool the application started from the sandbox ends with it.
+    juce::ChildProcess().start (juce::StringArray { "pkill", "-f", sandbox.getFullPathName() });
+    juce::Thread::sleep (200);
+    server.stop();
+    if (std::getenv ("MARNHOLT_BENCH_KEEP_SANDBOX") == nullptr)
+        sandbox.deleteRecursively();
+    else
+        std::printf ("sandbox kept: %s\n", sandbox.getFullPathName().toRawUTF8());
+
+    return 0;
+}
