@@ -7,7 +7,7 @@ packages=(
     g++ cmake make pkg-config
     juce-modules-source libcurl4-gnutls-dev zlib1g-dev libpng-dev libjpeg-dev
     libgtest-dev libcpp-httplib-dev fonts-inter
-    xvfb xauth x11-utils
+    libx11-dev xvfb xauth x11-utils procps
     unzip zip
 )
 
