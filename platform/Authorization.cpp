@@ -2,9 +2,12 @@
 
 #include "platform/SystemRoot.h"
 
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include <sys/stat.h>
 
 struct AuthorizationRecord
 {
@@ -37,19 +40,57 @@ AuthorizationRef makeRecord()
     return records.back().get();
 }
 
-// Reads the whole database; false when the file exists but cannot be read as one.
+// The database as last parsed, with the identity of the file it came from: the tool checks
+// a right before every command, and the file rarely changes between them.
+struct ParsedDatabase
+{
+    juce::String path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified {};
+    juce::var rights;
+
+    bool isOf (const juce::String& filePath, const struct stat& info) const
+    {
+        return rights.isObject() && path == filePath && device == info.st_dev && inode == info.st_ino
+            && size == info.st_size && modified.tv_sec == info.st_mtim.tv_sec && modified.tv_nsec == info.st_mtim.tv_nsec;
+    }
+};
+
+// Reads the whole database; false when the file exists but cannot be read as one. Called
+// under databaseLock(). The rights object is shared with the cache: a caller that changes it
+// works on a clone.
 bool readDatabase (juce::var& rights)
 {
+    static ParsedDatabase parsed;
     auto file = AuthorizationDatabase::file();
+    auto path = file.getFullPathName();
+    struct stat info {};
 
-    if (! file.existsAsFile())
+    if (::stat (path.toRawUTF8(), &info) != 0 || S_ISDIR (info.st_mode))
     {
         rights = juce::var (new juce::DynamicObject());
         return true;
     }
 
+    if (parsed.isOf (path, info))
+    {
+        rights = parsed.rights;
+        return true;
+    }
+
     rights = juce::JSON::parse (file);
-    return rights.isObject();
+
+    if (! rights.isObject())
+        return false;
+
+    // File times advance in clock ticks: a file written a moment ago can be written again
+    // without its identity changing, so it is kept only once it has been quiet for a while.
+    if (info.st_mtim.tv_sec + 1 < ::time (nullptr))
+        parsed = { path, info.st_dev, info.st_ino, info.st_size, info.st_mtim, rights };
+
+    return true;
 }
 }
 
@@ -90,11 +131,12 @@ OSStatus AuthorizationRightSet (AuthorizationRef authorization, const char* righ
         return errAuthorizationInvalidRef;
 
     std::lock_guard<std::mutex> guard (databaseLock());
-    juce::var rights;
+    juce::var cached;
 
-    if (! readDatabase (rights))
+    if (! readDatabase (cached))
         return errAuthorizationInternal;
 
+    auto rights = cached.clone();
     auto* right = new juce::DynamicObject();
     right->setProperty ("rule", rightDefinition);
     right->setProperty ("description", descriptionKey);

@@ -151,6 +151,40 @@ TEST (HelperBridge, RightsTableAndItsRegistration)
     EXPECT_EQ (AuthorizationDatabase::ruleOf ("com.Marnholt.Helper.deleteFile"), "allow");
 }
 
+// The tool keeps the parsed database between commands; a change to the file is seen at the
+// next check, also when it keeps the file's inode and size.
+TEST (HelperBridge, RightsDatabaseChangesAreSeenAtTheNextCheck)
+{
+    ScopedEnvironment systemRoot ("MARNHOLT_SYSTEM_ROOT", TestSupport::sandbox().getChildFile ("rights-root").getFullPathName());
+    auto file = AuthorizationDatabase::file();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    auto now = juce::Time::getCurrentTime();
+
+    struct Step { const char* rule; juce::Time modified; const char* why; };
+    const Step steps[] = {
+        { "allow", now - juce::RelativeTime::hours (2), "first read" },
+        { "block", now - juce::RelativeTime::hours (1), "an older file rewritten in place" },
+        { "allow", now, "a file just written" },
+        { "block", now, "written again within the same second" },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.why);
+
+        {
+            // In place: the inode stays, and both rules have the same length.
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk() && out.setPosition (0) && out.truncate().wasOk());
+            out.writeText (R"({"com.Marnholt.Helper.moveFile": {"rule": ")" + juce::String (step.rule) + "\"}}", false, false, nullptr);
+        }
+
+        ASSERT_TRUE (file.setLastModificationTime (step.modified));
+        EXPECT_EQ (AuthorizationDatabase::ruleOf ("com.Marnholt.Helper.moveFile"), juce::String (step.rule));
+        EXPECT_EQ (AuthorizationDatabase::ruleOf ("com.Marnholt.Helper.moveFile"), juce::String (step.rule)) << "read again unchanged";
+    }
+}
+
 TEST (HelperBridge, FileCommandsAreCarriedOutInTheOrderSent)
 {
     ScopedHelper helper;
