@@ -16,7 +16,9 @@ MainComponent::AppUpdateCoordinatorProcess::~AppUpdateCoordinatorProcess() = def
 
 bool MainComponent::AppUpdateCoordinatorProcess::launch (const juce::File& executable)
 {
-    // The pipes carry the login token: other local users must not open them.
+    // The pipes carry the login token: other local users must not open them. JUCE makes the
+    // FIFOs and opens them within launchWorkerProcess, so only the umask can narrow their mode
+    // in time; a chmod afterwards would leave a reader that came first.
     auto oldMask = ::umask (0077);
 
     // No output pipes: the worker outlives this process, and writing into a pipe whose

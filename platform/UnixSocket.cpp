@@ -73,17 +73,29 @@ int listenAt (const juce::File& file, int backlog)
         return -1;
 
     Address address (file);
-    auto oldMask = ::umask (0077);
-    bool bound = ::bind (fd, address.get(), address.size()) == 0;
-    ::umask (oldMask);
 
-    if (! bound || ::listen (fd, backlog) != 0)
+    // bind() makes the file with the umask's mode; it is narrowed before listen(), as until
+    // then nobody can connect.
+    if (::bind (fd, address.get(), address.size()) != 0 || ::chmod (address.address.sun_path, 0600) != 0
+        || ::listen (fd, backlog) != 0)
     {
         ::close (fd);
         return -1;
     }
 
     return fd;
+}
+
+int listenUnlessServed (const juce::File& file)
+{
+    if (int probe = connectTo (file); probe >= 0)
+    {
+        ::close (probe);
+        return -1;
+    }
+
+    removeSocketFile (file);
+    return listenAt (file);
 }
 
 void removeSocketFile (const juce::File& file)
@@ -130,10 +142,15 @@ bool peerOf (int fd, Peer& peer)
     return true;
 }
 
+bool isSameUserOrRoot (const Peer& peer)
+{
+    return peer.uid == ::getuid() || peer.uid == 0;
+}
+
 bool peerIsSameUserOrRoot (int fd)
 {
     Peer peer;
-    return peerOf (fd, peer) && (peer.uid == ::getuid() || peer.uid == 0);
+    return peerOf (fd, peer) && isSameUserOrRoot (peer);
 }
 
 LineReader::LineReader (int fdToRead, size_t maxBytes) : fd (fdToRead), maxLineBytes (maxBytes) {}

@@ -13,9 +13,14 @@ namespace UnixSocket
 // Connects to the socket at file; -1 when nobody listens there.
 int connectTo (const juce::File& file);
 
-// Binds a socket at file (mode 0600 through the umask) and listens; -1 on failure. A file
-// left at that place must be removed by the caller first (removeSocketFile).
+// Binds a socket at file (mode 0600) and listens; -1 on failure. A file left at that place
+// must be removed by the caller first (removeSocketFile).
 int listenAt (const juce::File& file, int backlog = 8);
+
+// Listens at file unless another process answers there already (-1 then, as on failure). A
+// socket file that nobody answers at was left by a process that ended without removing it,
+// and is replaced.
+int listenUnlessServed (const juce::File& file);
 
 // Removes a socket file. (juce::File takes a socket for a folder and cannot delete it.)
 void removeSocketFile (const juce::File& file);
@@ -36,6 +41,7 @@ struct Peer
 bool peerOf (int fd, Peer& peer);
 
 // Only processes of the same user, or root, may talk to our listeners.
+bool isSameUserOrRoot (const Peer& peer);
 bool peerIsSameUserOrRoot (int fd);
 
 // Splits what arrives on a stream into lines ending in "\n". A line longer than maxLineBytes

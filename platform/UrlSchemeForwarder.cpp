@@ -60,17 +60,8 @@ bool UrlSchemeForwarder::sendToRunningInstance (const juce::String& text)
 bool UrlSchemeForwarder::startListening()
 {
     auto file = socketFile();
-
-    if (int probe = UnixSocket::connectTo (file); probe >= 0)
-    {
-        ::close (probe);
-        return false; // another instance takes the hand-overs
-    }
-
     file.getParentDirectory().createDirectory();
-    UnixSocket::removeSocketFile (file); // left behind by an instance that ended without cleaning up
-
-    listenFd = UnixSocket::listenAt (file);
+    listenFd = UnixSocket::listenUnlessServed (file);
 
     if (listenFd < 0)
         return false;

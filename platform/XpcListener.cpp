@@ -22,6 +22,14 @@ struct XpcListener::Connection
 
     const int fd;
     const UnixSocket::Peer peer;
+    std::atomic<bool> finished { false };   // its thread has served it to the end
+};
+
+// A connection and the thread that serves it.
+struct XpcListener::Served
+{
+    std::shared_ptr<Connection> connection;
+    std::thread thread;
 };
 
 XpcListener::XpcListener (juce::String name, Handler h, Logger l)
@@ -65,14 +73,7 @@ bool XpcListener::start()
         juce::Thread::sleep (10);
     }
 
-    if (int probe = UnixSocket::connectTo (socketFile); probe >= 0)
-    {
-        ::close (probe);
-        return false;
-    }
-
-    UnixSocket::removeSocketFile (socketFile);
-    listenFd = UnixSocket::listenAt (socketFile);
+    listenFd = UnixSocket::listenUnlessServed (socketFile);
 
     struct stat info {};
 
@@ -95,6 +96,8 @@ void XpcListener::run (int idleMs)
 
     while (socketIsStillOurs())
     {
+        dropFinishedConnections();
+
         if (openConnections == 0 && juce::Time::getMillisecondCounter() - lastActivity > (juce::uint32) idleMs)
             break;
 
@@ -108,7 +111,7 @@ void XpcListener::run (int idleMs)
 
         UnixSocket::Peer peer;
 
-        if (! UnixSocket::peerOf (fd, peer) || (peer.uid != ::getuid() && peer.uid != 0))
+        if (! UnixSocket::peerOf (fd, peer) || ! UnixSocket::isSameUserOrRoot (peer))
         {
             log ("refused a connection from uid " + juce::String ((int) peer.uid) + ", pid " + juce::String ((int) peer.pid));
             ::close (fd);
@@ -119,9 +122,27 @@ void XpcListener::run (int idleMs)
         ++openConnections;
 
         std::lock_guard<std::mutex> guard (connectionsLock);
-        connections.push_back (connection);
-        threads.emplace_back ([this, connection] { serve (connection); });
+        connections.push_back ({ connection, std::thread ([this, connection] { serve (connection); }) });
     }
+}
+
+void XpcListener::dropFinishedConnections()
+{
+    std::vector<Served> finished;
+
+    {
+        std::lock_guard<std::mutex> guard (connectionsLock);
+        std::vector<Served> open;
+
+        for (auto& served : connections)
+            (served.connection->finished ? finished : open).push_back (std::move (served));
+
+        connections.swap (open);
+    }
+
+    // Their threads have nothing left to do: joining them does not wait.
+    for (auto& served : finished)
+        served.thread.join();
 }
 
 void XpcListener::serve (std::shared_ptr<Connection> connection)
@@ -161,24 +182,22 @@ void XpcListener::serve (std::shared_ptr<Connection> connection)
 
     --openConnections;
     lastActivity = juce::Time::getMillisecondCounter();
+    connection->finished = true;
 }
 
 void XpcListener::endConnections()
 {
-    std::vector<std::thread> running;
+    std::vector<Served> running;
 
     {
         std::lock_guard<std::mutex> guard (connectionsLock);
 
-        for (auto& connection : connections)
-            ::shutdown (connection->fd, SHUT_RDWR);
+        for (auto& served : connections)
+            ::shutdown (served.connection->fd, SHUT_RDWR);
 
-        running.swap (threads);
+        running.swap (connections);
     }
 
-    for (auto& thread : running)
-        thread.join();
-
-    std::lock_guard<std::mutex> guard (connectionsLock);
-    connections.clear();
+    for (auto& served : running)
+        served.thread.join();
 }

@@ -36,9 +36,11 @@ public:
 
 private:
     struct Connection;
+    struct Served;
 
     bool socketIsStillOurs() const;
     void serve (std::shared_ptr<Connection> connection);
+    void dropFinishedConnections();
     void endConnections();
 
     const juce::String serviceName;
@@ -50,8 +52,7 @@ private:
     ino_t socketInode = 0;
 
     std::mutex connectionsLock;
-    std::vector<std::shared_ptr<Connection>> connections;
-    std::vector<std::thread> threads;
+    std::vector<Served> connections;
     std::atomic<int> openConnections { 0 };
     std::atomic<juce::uint32> lastActivity { 0 };
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 TEST (Platform, UserFoldersLieInTheSandboxHome)
@@ -101,4 +102,25 @@ TEST (Platform, UrlSchemeListenerReplacesAStaleSocket)
 
     UrlSchemeForwarder listener ([] (const juce::String&) {});
     EXPECT_TRUE (listener.startListening());
+}
+
+// Only the owner may connect to our sockets, also where a long path is reached through the
+// folder's descriptor.
+TEST (Platform, ListeningSocketsAreTheOwnersAlone)
+{
+    for (auto folderName : { juce::String ("short"), juce::String::repeatedString ("long-folder-", 12) })
+    {
+        auto file = TestSupport::sandbox().getChildFile (folderName).getChildFile ("test.socket");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+
+        int fd = UnixSocket::listenAt (file);
+        ASSERT_GE (fd, 0) << file.getFullPathName();
+
+        struct stat info {};
+        ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 0777, 0600u) << file.getFullPathName();
+
+        ::close (fd);
+        UnixSocket::removeSocketFile (file);
+    }
 }
