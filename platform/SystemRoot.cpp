@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -119,41 +120,56 @@ void noteCreated (const juce::File& entry)
     known->second.modified = info.st_mtim;
 }
 
-juce::File map (const juce::String& path)
+// The file that stands for path, and whether it exists when the look-up has learnt that on
+// its way (it has not for a last entry found by its name alone: that may be a broken link).
+struct Resolved
+{
+    juce::File file;
+    std::optional<bool> exists;
+};
+
+static Resolved resolve (const juce::String& path)
 {
     if (! isSystemPath (path))
-        return juce::File (path);
+        return { juce::File (path), std::nullopt };
 
     auto base = root();
     auto exact = juce::File (base.getFullPathName() + path);
 
     if (exact.exists())
-        return exact;
+        return { exact, true };
 
     auto segments = juce::StringArray::fromTokens (path, "/", {});
     segments.removeEmptyStrings();
-    auto result = base;
+    Resolved result { base, true };
 
     for (int i = 0; i < segments.size(); ++i)
     {
-        auto child = result.getChildFile (segments[i]);
+        auto child = result.file.getChildFile (segments[i]);
+        bool foundExactly = child.exists();
 
-        if (! child.exists())
-            child = findIgnoringCase (result, segments[i]);
+        if (! foundExactly)
+            child = findIgnoringCase (result.file, segments[i]);
 
         if (child == juce::File())
         {
             // Nothing below a missing entry can exist: the rest stays as written.
             for (int j = i; j < segments.size(); ++j)
-                result = result.getChildFile (segments[j]);
+                result.file = result.file.getChildFile (segments[j]);
 
-            return result;
+            return { result.file, false };
         }
 
-        result = child;
+        result.file = child;
+        result.exists = foundExactly ? std::optional<bool> (true) : std::nullopt;
     }
 
     return result;
+}
+
+juce::File map (const juce::String& path)
+{
+    return resolve (path).file;
 }
 
 juce::String unmap (const juce::File& file)
@@ -178,6 +194,8 @@ bool exists (const juce::String& path)
     if (path.isEmpty())
         return false;
 
-    return ::access (map (path).getFullPathName().toRawUTF8(), F_OK) == 0;
+    auto resolved = resolve (path);
+    return resolved.exists.has_value() ? *resolved.exists
+                                       : ::access (resolved.file.getFullPathName().toRawUTF8(), F_OK) == 0;
 }
 }
