@@ -22,7 +22,7 @@ namespace Config
 {
 juce::String applicationName();      // "Marnholt Helper"
 juce::String applicationVersion();   // "1.0.12"
-juce::String wantedHelperVersion();  // the privileged helper tool this build expects
+juce::String wantedHelperVersion();  // the privileged helper tool this build expects and ships
 juce::String productionApiBase();    // host + "/api", without a trailing "/"
 juce::String developmentServer();    // default of the "testUrl" setting, without "/api"
 juce::String webSiteBase();          // the maker's web site: "/sso", "/terms", "/products/..."

@@ -10,9 +10,8 @@
 #include "install/ResponseHandler.h"
 #include "install/helper/HelperBridge.h"
 #include "platform/AppBundle.h"
+#include "platform/NSLog.h"
 #include "platform/UrlSchemeForwarder.h"
-
-#include <cstdio>
 
 namespace
 {
@@ -36,12 +35,6 @@ void releaseProgramWideObjects()
     responseHandlerOwner().reset();
     theHelper = nullptr;
     helperOwner().reset();
-}
-
-void printLine (const juce::String& text)
-{
-    std::printf ("%s\n", text.toRawUTF8());
-    std::fflush (stdout);
 }
 }
 

@@ -11,6 +11,7 @@
 #include "install/ResponseHandler.h"
 #include "install/helper/HelperBridge.h"
 #include "platform/AppBundle.h"
+#include "platform/NSLog.h"
 #include "platform/SystemRoot.h"
 #include "platform/UserFolders.h"
 #include "ui/LoginPage.h"
@@ -18,7 +19,6 @@
 #include "ui/SettingsPage.h"
 #include "ui/Toast.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -27,12 +27,6 @@ namespace
 // that it does not relaunch again for the same reason.
 constexpr const char* relaunchReasonVariable = "MARNHOLT_RELAUNCH_REASON";
 constexpr const char* helperRelaunchReason = "helper-tool";
-
-void printLine (const juce::String& text)
-{
-    std::printf ("%s\n", text.toRawUTF8());
-    std::fflush (stdout);
-}
 }
 
 MainComponent::MainComponent() = default;

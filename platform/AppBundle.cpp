@@ -46,9 +46,4 @@ juce::File bundle()
     auto chosen = chosenBundle();
     return chosen.isNotEmpty() ? juce::File (chosen) : bundleOf (executable());
 }
-
-juce::File bundledHelperTool()
-{
-    return bundle().getChildFile ("Contents/Library/LaunchServices/com.Marnholt.Helper.PrivTool");
-}
 }

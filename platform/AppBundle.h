@@ -8,8 +8,7 @@
 // test runner) names the bundle it stands for in MARNHOLT_APP_BUNDLE.
 namespace AppBundle
 {
-juce::File executable();        // the running executable
-juce::File bundle();            // the ".app" folder around it (the executable when not in one)
+juce::File executable();   // the running executable
+juce::File bundle();       // the ".app" folder around it (the executable when not in one)
 juce::File bundleOf (const juce::File& executableFile);
-juce::File bundledHelperTool(); // the helper tool shipped inside the bundle
 }

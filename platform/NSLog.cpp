@@ -10,3 +10,16 @@ void NSLog (const juce::String& message)
     std::fprintf (stderr, "%s\n", message.toRawUTF8());
     std::fflush (stderr);
 }
+
+void printLine (const juce::String& line)
+{
+    printText (line + "\n");
+}
+
+void printText (const juce::String& text)
+{
+    // Only standard output: flushing every stream would also wait for the lock of any stream
+    // another thread is reading from (a child process's output), stalling this caller.
+    std::printf ("%s", text.toRawUTF8());
+    std::fflush (stdout);
+}

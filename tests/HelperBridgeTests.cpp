@@ -108,9 +108,9 @@ TEST (HelperBridge, InstallsTheToolWhenMissingOrOfAnotherVersion)
 
         if (c.installs)
         {
-            EXPECT_TRUE (isExecutable (systemFile (PrivToolProtocol::installedTool)));
-            EXPECT_EQ (PropertyList::readString (Launchd::jobFile (PrivToolProtocol::label), "Program"),
-                       PrivToolProtocol::installedTool);
+            const juce::String installedTool { "/Library/PrivilegedHelperTools/com.Marnholt.Helper.PrivTool" };
+            EXPECT_TRUE (isExecutable (systemFile (installedTool)));
+            EXPECT_EQ (PropertyList::readString (Launchd::jobFile (PrivToolProtocol::label), "Program"), installedTool);
         }
 
         Common::enumerateRightsUsingBlock ([] (const juce::String& name, const juce::var&, const juce::String&)

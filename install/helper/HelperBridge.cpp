@@ -7,8 +7,6 @@
 #include "platform/SystemRoot.h"
 #include "platform/XpcConnection.h"
 
-#include <cstdio>
-
 HelperBridge* theHelper = nullptr;
 
 struct HelperBridge::Link
@@ -46,16 +44,6 @@ private:
 
 namespace
 {
-void printLine (const juce::String& text)
-{
-    std::printf ("%s\n", text.toRawUTF8());
-
-    // Only our own output streams: flushing every stream would also wait for the lock of any
-    // stream another thread is reading from (a child process's output), stalling this caller.
-    std::fflush (stdout);
-    std::fflush (stderr);
-}
-
 // "deleteFile" of "deleteFile:authData:withReply:": the name the log lines use.
 juce::String commandName (const juce::String& selector)
 {
@@ -115,7 +103,9 @@ bool HelperBridge::install (const juce::String& wantedVersion)
     NSLog ("HelperBridge errAuthorizationSuccess");
     Common::setupAuthorizationRights (authRef);
 
-    if (SystemRoot::exists (PrivToolProtocol::installedTool))
+    auto installedTool = Launchd::installedToolPath (PrivToolProtocol::label);
+
+    if (SystemRoot::exists (installedTool))
     {
         NSLog ("PrivTool exists, now check version");
         auto running = getVersion();
@@ -125,7 +115,7 @@ bool HelperBridge::install (const juce::String& wantedVersion)
         if (wantedVersion == running)
             return true;
 
-        SystemRoot::map (PrivToolProtocol::installedTool).deleteFile();
+        SystemRoot::map (installedTool).deleteFile();
     }
     else
     {

@@ -17,8 +17,7 @@
 // system root.
 namespace PrivToolProtocol
 {
-inline const juce::String label        { "com.Marnholt.Helper.PrivTool" };   // job, service and file name
-inline const juce::String installedTool { "/Library/PrivilegedHelperTools/com.Marnholt.Helper.PrivTool" };
+inline const juce::String label { "com.Marnholt.Helper.PrivTool" };   // job, service and file name
 
 inline const juce::String getVersionWithReply          { "getVersionWithReply:" };
 inline const juce::String deleteFile                   { "deleteFile:authData:withReply:" };

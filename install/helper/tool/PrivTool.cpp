@@ -1,6 +1,7 @@
 #include "PrivTool.h"
 
 #include "FileOperations.h"
+#include "app/Config.h"
 #include "install/helper/Common.h"
 #include "install/helper/PrivToolProtocol.h"
 #include "platform/AppBundle.h"
@@ -29,7 +30,7 @@ juce::String describe (const UnixSocket::Peer& peer)
 }
 
 PrivTool::PrivTool()
-    : version (juce::SystemStats::getEnvironmentVariable ("MARNHOLT_PRIVTOOL_VERSION", PRIVTOOL_VERSION)),
+    : version (juce::SystemStats::getEnvironmentVariable ("MARNHOLT_PRIVTOOL_VERSION", Config::wantedHelperVersion())),
       hang (juce::SystemStats::getEnvironmentVariable ("MARNHOLT_PRIVTOOL_HANG", "0") != "0")
 {
 }
