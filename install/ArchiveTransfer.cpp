@@ -36,7 +36,7 @@ struct Session
     {
         long code = 0;
         curl_easy_getinfo (curl, CURLINFO_RESPONSE_CODE, &code);
-        status = (int) code;
+        auto status = (int) code;
         bodyStarted = true;
 
         if (resumeFrom > 0 && status == 416)
@@ -126,7 +126,6 @@ struct Session
     juce::String contentRange;
     juce::int64 contentLength = -1;
     bool bodyStarted = false;
-    int status = 0;
     juce::int64 written = 0;
     juce::int64 total = -1;
     std::optional<ArchiveTransfer::Outcome> outcome;
@@ -196,7 +195,6 @@ ArchiveTransfer::Result ArchiveTransfer::run (const juce::URL& url, const juce::
     // archive is unpacked right away from the page cache, and a crash only costs a resume.)
     session.out = nullptr;
 
-    result.status = session.status;
     result.totalSize = session.total;
     result.fileSize = file.existsAsFile() ? file.getSize() : 0;
 

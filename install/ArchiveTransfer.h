@@ -35,7 +35,6 @@ public:
     struct Result
     {
         Outcome outcome = Outcome::noConnection;
-        int status = 0;
         juce::int64 fileSize = 0;     // bytes in the file afterwards
         juce::int64 totalSize = -1;   // the whole archive's size when the reply told it
         bool stalled = false;         // interrupted because no data came for the idle time

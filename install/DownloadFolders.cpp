@@ -57,9 +57,12 @@ void skip (std::atomic<int>& counter)
 
 juce::Result prepare (int number)
 {
-    std::lock_guard<std::mutex> lock (heldMutex());
+    // The folder is the caller's alone while it holds the number: what an earlier run left
+    // there is deleted without holding up other downloads.
     auto target = folder (number);
     target.deleteRecursively();
+
+    std::lock_guard<std::mutex> lock (heldMutex());
     return target.createDirectory();
 }
 

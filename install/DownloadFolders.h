@@ -23,7 +23,7 @@ int claim (std::atomic<int>& counter);
 // A number taken without a folder (the manual download counts but uses none).
 void skip (std::atomic<int>& counter);
 
-// Empties the folder of a held number and makes it again. Folder creation is serialised:
+// Empties the folder of a held number and makes it again. Only the creation is serialised:
 // downloads starting at the same moment would otherwise race to create the shared parent.
 juce::Result prepare (int number);
 

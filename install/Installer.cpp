@@ -7,27 +7,19 @@
 #include "install/helper/HelperBridge.h"
 #include "install/helper/PrivToolProtocol.h"
 #include "platform/AppBundle.h"
+#include "platform/NSLog.h"
 #include "platform/SystemRoot.h"
 #include "platform/UserFolders.h"
 
 #include <juce_events/juce_events.h>
 
-#include <cstdio>
 #include <mutex>
 #include <set>
 
 namespace
 {
-const juce::String makerDataFolder { "/Library/Application Support/Marnholt/" };
-
 constexpr int maxSweeps = 5;
 constexpr int removalWaitMs = 10000;
-
-void printOut (const juce::String& text)
-{
-    std::printf ("%s", text.toRawUTF8());
-    std::fflush (stdout);
-}
 
 // Names come from the cloud and are joined into privileged deletes: each must stay one entry
 // of the folder it is joined to. (A juce::String cannot hold a NUL, so a text from the cloud
@@ -37,31 +29,25 @@ bool isSafeName (const juce::String& name)
     return ! name.containsChar ('/') && name != "." && name != "..";
 }
 
-// An expansion's entry must name something inside the expansion's folder: relative, with no
-// ".." segment, and not the folder itself.
-bool isSafeEntry (const juce::String& entry)
-{
-    if (entry.startsWithChar ('/'))
-        return false;
-
-    bool namesSomething = false;
-
-    for (auto& segment : juce::StringArray::fromTokens (entry, "/", {}))
-    {
-        if (segment == "..")
-            return false;
-
-        namesSomething = namesSomething || (segment.isNotEmpty() && segment != ".");
-    }
-
-    return namesSomething;
-}
-
 // A plug-in entry is an absolute path in the system's folders; it must not climb out of them.
 bool hasParentSegment (const juce::String& path)
 {
     for (auto& segment : juce::StringArray::fromTokens (path, "/", {}))
         if (segment == "..")
+            return true;
+
+    return false;
+}
+
+// An expansion's entry must name something inside the expansion's folder: relative, with no
+// ".." segment, and not the folder itself.
+bool isSafeEntry (const juce::String& entry)
+{
+    if (entry.startsWithChar ('/') || hasParentSegment (entry))
+        return false;
+
+    for (auto& segment : juce::StringArray::fromTokens (entry, "/", {}))
+        if (segment.isNotEmpty() && segment != ".")
             return true;
 
     return false;
@@ -79,7 +65,7 @@ const juce::String aaxPlugInsFolder ("/Library/Application Support/Avid/Audio/Pl
 
 void sendRemoval (const juce::String& path)
 {
-    printOut ("HelperBridge deleteFile! <" + path + ">\n");
+    printLine ("HelperBridge deleteFile! <" + path + ">");
 
     if (theHelper != nullptr)
         theHelper->deleteFile (path);
@@ -93,7 +79,7 @@ bool removeAndWait (const juce::StringArray& paths)
         return true;
 
     for (auto& path : paths)
-        printOut ("HelperBridge deleteFile! <" + path + ">\n");
+        printLine ("HelperBridge deleteFile! <" + path + ">");
 
     auto result = theHelper != nullptr ? theHelper->deleteFilesAwaited (paths, removalWaitMs)
                                        : juce::Result::fail ("no helper tool client");
@@ -120,7 +106,7 @@ juce::StringArray emptyFoldersBelow (const juce::File& folder, const juce::Strin
     {
         auto text = prefix + directory.getRelativePathFrom (folder);
 
-        if (directory.isSymbolicLink() || ! text.startsWith (prefix) || text.contains (".."))
+        if (directory.isSymbolicLink() || text.contains (".."))
             continue;
 
         if (isEmptyFolder (directory))
@@ -149,14 +135,14 @@ void Installer::unInstall (juce::String name, TypeManager typeManager)
     if (shortName.length() < 3)
         return;
 
-    juce::StringArray candidates { makerDataFolder + name, makerDataFolder + shortName };
+    juce::StringArray candidates { makerDataFolder + "/" + name, makerDataFolder + "/" + shortName };
 
     for (int i = 0; i < numPlugInFormats; ++i)
         candidates.add (typeManager.paths[i] + "/" + shortName + "." + getPlugInTargetExtension (plugInTargetAt (i)));
 
     for (auto& candidate : candidates)
     {
-        printOut ("marnFolder " + candidate);
+        printText ("marnFolder " + candidate);
 
         if (SystemRoot::exists (candidate))
             sendRemoval (candidate);
@@ -174,7 +160,7 @@ void Installer::unInstallExtension (juce::String name, std::vector<juce::String>
         return;
     }
 
-    auto prefix = makerDataFolder + name + "/";
+    auto prefix = makerDataFolder + "/" + name + "/";
     juce::StringArray present;
 
     for (auto& entry : files)
@@ -307,7 +293,7 @@ void Installer::downloadToFile (const juce::URL& url, std::vector<juce::String> 
         }
         else
         {
-            printOut ("downloading stopped\n");
+            printLine ("downloading stopped");
             self->complete (true, true, "stopped");
         }
 
@@ -347,7 +333,7 @@ void Installer::downloadToFileInside (const juce::URL& url, std::vector<juce::St
 
     if (stop)
     {
-        printOut ("downloading stopped\n");
+        printLine ("downloading stopped");
         folder.deleteRecursively();
         DownloadFolders::release (number);
         complete (true, true, "stopped");
@@ -362,7 +348,7 @@ void Installer::downloadToFileInside (const juce::URL& url, std::vector<juce::St
         return;
     }
 
-    printOut ("downloaded ok\n");
+    printLine ("downloaded ok");
 
     juce::String message;
     auto installed = unpackAndPlace (archive, folder, files, subFolder, name, types, zipBaseOf (url), message);
@@ -385,11 +371,6 @@ bool Installer::transferArchive (const juce::URL& url, const juce::File& archive
     // Once known it does not change.
     juce::int64 total = expectedSize;
 
-    ArchiveTransfer::Options options;
-    options.connectionTimeoutMs = settings().connectionTimeoutMs;
-    options.idleTimeoutMs = settings().idleTimeoutMs;
-    options.receiveBufferBytes = settings().readBufferBytes;
-
     auto reportProgress = [this, &total] (juce::int64 written, juce::int64 replyTotal)
     {
         if (total <= 0 && replyTotal > 0)
@@ -406,7 +387,7 @@ bool Installer::transferArchive (const juce::URL& url, const juce::File& archive
 
         // A non-empty archive from an earlier attempt is continued where it ends.
         juce::int64 resumeFrom = (archive.existsAsFile() && archive.getSize() > 0) ? archive.getSize() : 0;
-        auto result = ArchiveTransfer::run (url, archive, resumeFrom, options, stop, reportProgress);
+        auto result = ArchiveTransfer::run (url, archive, resumeFrom, settings().transfer, stop, reportProgress);
 
         switch (result.outcome)
         {
@@ -434,9 +415,8 @@ bool Installer::transferArchive (const juce::URL& url, const juce::File& archive
         if (total <= 0 && result.totalSize > 0)
             total = result.totalSize;
 
-        auto size = archive.existsAsFile() ? archive.getSize() : 0;
-        bool complete = total > 0 ? size == total
-                                  : (size > 0 && result.outcome == ArchiveTransfer::Outcome::complete);
+        bool complete = total > 0 ? result.fileSize == total
+                                  : (result.fileSize > 0 && result.outcome == ArchiveTransfer::Outcome::complete);
 
         if (complete)
             return true;
@@ -491,7 +471,7 @@ juce::Result Installer::placeFiles (const std::vector<juce::String>& files, cons
 
     auto move = [&] (const juce::String& rule, const juce::String& source, const juce::String& destination)
     {
-        printOut ("HelperBridge moveFile! <" + source + "> -> <" + destination + ">\n");
+        printLine ("HelperBridge moveFile! <" + source + "> -> <" + destination + ">");
         commands.push_back ({ PrivToolProtocol::moveFile, source, destination });
         globalLoggerLog (rule + ".MOVEFILE: <" + source + "> --> <" + destination + ">");
     };
@@ -503,7 +483,7 @@ juce::Result Installer::placeFiles (const std::vector<juce::String>& files, cons
             if (! isSafeName (subFolder) || ! isSafeEntry (entry))
                 refuse (entry);
             else
-                move ("1", temporary + entry, makerDataFolder + subFolder + "/" + entry);
+                move ("1", temporary + entry, makerDataFolder + "/" + subFolder + "/" + entry);
 
             continue;
         }
@@ -550,12 +530,12 @@ juce::Result Installer::placeFiles (const std::vector<juce::String>& files, cons
             // does from "Drovel"); the executable bears the title's name.
             auto executable = types.paths[aax] + "/" + bundle + "/Contents/MacOS/" + executableName;
             globalLoggerLog ("trying to chmod " + executable);
-            printOut ("HelperBridge chmodFile! <" + executable + ">\n");
+            printLine ("HelperBridge chmodFile! <" + executable + ">");
             commands.push_back ({ PrivToolProtocol::chmodFile, executable, {} });
         }
-        else if (entry.startsWith (makerDataFolder))
+        else if (entry.startsWith (makerDataFolder + "/"))
         {
-            auto remainder = entry.substring (makerDataFolder.length());
+            auto remainder = entry.substring (makerDataFolder.length() + 1);
             auto relative = remainder.containsChar ('/') ? remainder.fromFirstOccurrenceOf ("/", false, false) : juce::String();
             move ("4", temporary + zipBase + "/" + relative, entry);
         }
@@ -655,16 +635,10 @@ void Installer::downloadExecInside (const juce::URL& url)
 
 juce::Result Installer::unpackApplication (const juce::File& archive, const juce::File& folder)
 {
-    juce::ZipFile zip (archive);
-
-    for (int i = 0; i < zip.getNumEntries(); ++i)
-    {
-        // Entries never write through a link or outside the folder.
-        auto result = zip.uncompressEntry (i, folder, juce::ZipFile::OverwriteFiles::yes, juce::ZipFile::FollowSymlinks::no);
-
-        if (result.failed())
-            return result;
-    }
+    // Entries never write through a link or outside the folder (uncompressTo does not follow
+    // links).
+    if (auto unpacked = juce::ZipFile (archive).uncompressTo (folder); unpacked.failed())
+        return unpacked;
 
     // An archive that is no zip, or holds no application, must not replace the running one.
     auto executable = folder.getChildFile ("Marnholt Helper.app/Contents/MacOS/Marnholt Helper");
@@ -681,7 +655,7 @@ juce::Result Installer::replaceApplication (const juce::File& newBundle)
     auto destination = AppBundle::bundle().getFullPathName();
     selfUpdateLoggerLog ("srcAppPath = " + source);
     selfUpdateLoggerLog ("realExecPath = " + destination);
-    printOut ("HelperBridge moveFile! <" + source + "> -> <" + destination + ">\n");
+    printLine ("HelperBridge moveFile! <" + source + "> -> <" + destination + ">");
 
     if (theHelper == nullptr)
         return juce::Result::fail ("the helper tool is not available");
@@ -692,7 +666,7 @@ juce::Result Installer::replaceApplication (const juce::File& newBundle)
 
     auto executable = AppBundle::executable().getFullPathName();
     selfUpdateLoggerLog ("trying to chmod " + executable);
-    printOut ("HelperBridge chmodFile! <" + executable + ">\n");
+    printLine ("HelperBridge chmodFile! <" + executable + ">");
 
     if (auto chmod = theHelper->chmodFileAwaited (executable, settings().helperReplyTimeoutMs); chmod.failed())
         return juce::Result::fail ("the new application could not be made executable: " + chmod.getErrorMessage());
@@ -761,7 +735,6 @@ void Installer::downloadManualInside (const juce::URL& url, const juce::File& ta
     // Downloaded beside the target and put in its place only when complete: a failed download
     // never destroys a good manual.
     auto partial = target.getSiblingFile (target.getFileName() + ".download");
-    partial.deleteFile();
 
     auto result = ArchiveTransfer::run (url, partial, 0, {}, stop, {});
 
@@ -773,6 +746,6 @@ void Installer::downloadManualInside (const juce::URL& url, const juce::File& ta
         return;
     }
 
-    printOut ("downloaded manual ok\n");
+    printLine ("downloaded manual ok");
     complete (true, false, {});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "install/ArchiveTransfer.h"
 #include "install/TypeManager.h"
 
 #include <juce_core/juce_core.h>
@@ -24,15 +25,13 @@ public:
     {
         int maxAttempts = 12;
         int maxParallelDownloads = 4;
-        int connectionTimeoutMs = 60000;
-        int idleTimeoutMs = 30000;
         int idlePauseMs = 5000;
         int slotPollMs = 1000;
         int completionDelayMs = 2000;
         int refreshDelayMs = 1000;
         int relaunchDelayMs = 3000;
         int helperReplyTimeoutMs = 10000;
-        int readBufferBytes = 1 << 20;
+        ArchiveTransfer::Options transfer;   // timeouts and receive buffer of each transfer
     };
 
     static Settings& settings();

@@ -63,7 +63,7 @@ void TypeManager::save (juce::PropertiesFile* settings) const
 juce::File getPluginLocation (PlugInTarget target, TypeManager typeManager)
 {
     if (target == PlugInTarget::assets)
-        return juce::File ("/Library").getChildFile ("Application Support").getChildFile ("Marnholt");
+        return juce::File (makerDataFolder);
 
     auto index = toIndex (target);
     return juce::isPositiveAndBelow (index, numPlugInFormats) ? juce::File (typeManager.paths[index]) : juce::File();

@@ -24,7 +24,10 @@ struct TypeManager
     static juce::String defaultPath (PlugInTarget target);
 };
 
+// The maker's shared data folder, where assets and expansions go, in the system's own text
+// (without a trailing "/"); platform/SystemRoot maps it where a file is touched.
+inline const juce::String makerDataFolder { "/Library/Application Support/Marnholt" };
+
 // The folder of a target: the format's folder from typeManager, or for the asset archive the
-// maker's shared data folder "/Library/Application Support/Marnholt". The text is the
-// system's own; platform/SystemRoot maps it where a file is touched.
+// maker's shared data folder.
 juce::File getPluginLocation (PlugInTarget target, TypeManager typeManager);

@@ -1,5 +1,6 @@
 #include "ui/ProductFiles.h"
 
+#include "install/TypeManager.h"
 #include "platform/SystemRoot.h"
 
 #include <algorithm>
@@ -53,6 +54,6 @@ bool hasNewerVersionOrBuild (const Product& product)
 
 juce::String expansionFilePath (const juce::String& parentTitle, const juce::String& entry)
 {
-    return juce::File ("/Library/Application Support/Marnholt/" + parentTitle + "/" + entry).getFullPathName();
+    return juce::File (makerDataFolder + "/" + parentTitle + "/" + entry).getFullPathName();
 }
 }

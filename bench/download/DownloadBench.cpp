@@ -193,7 +193,7 @@ int main (int argc, char** argv)
     int megabytes = argc > 1 ? std::atoi (argv[1]) : 300;
 
     if (argc > 2)
-        Installer::settings().readBufferBytes = std::atoi (argv[2]) * 1024;
+        Installer::settings().transfer.receiveBufferBytes = std::atoi (argv[2]) * 1024;
 
     DevServerProcess server ({ "--payload-kib", juce::String (megabytes * 1024) });
 

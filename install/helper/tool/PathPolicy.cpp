@@ -1,6 +1,7 @@
 #include "PathPolicy.h"
 
 #include "app/Config.h"
+#include "install/TypeManager.h"
 #include "platform/SystemRoot.h"
 
 #include <climits>
@@ -74,19 +75,14 @@ std::vector<PathPolicy::Root> PathPolicy::servedFolders() const
     std::vector<Root> roots;
 
     for (auto& folder : { DEFAULT_PATHVALUE_AAX, DEFAULT_PATHVALUE_AU, DEFAULT_PATHVALUE_VST2, DEFAULT_PATHVALUE_VST3,
-                          juce::String ("/Library/Application Support/Marnholt/") })
+                          makerDataFolder })
         roots.push_back ({ withoutTrailingSlash (folder), true });
 
     return roots;
 }
 
-juce::Result PathPolicy::checkBelow (const juce::String& path, const std::vector<Root>& roots, juce::File& file) const
+juce::Result PathPolicy::checkBelow (const juce::String& normalised, const std::vector<Root>& roots, juce::File& file) const
 {
-    juce::String normalised;
-
-    if (auto result = normalise (path, normalised); result.failed())
-        return result;
-
     for (auto& root : roots)
     {
         auto prefix = root.text + "/";
@@ -107,35 +103,49 @@ juce::Result PathPolicy::checkBelow (const juce::String& path, const std::vector
 
 juce::Result PathPolicy::checkDelete (const juce::String& path, juce::File& file) const
 {
-    return checkBelow (path, servedFolders(), file);
+    juce::String normalised;
+
+    if (auto result = normalise (path, normalised); result.failed())
+        return result;
+
+    return checkBelow (normalised, servedFolders(), file);
 }
 
 juce::Result PathPolicy::checkMoveDestination (const juce::String& path, juce::File& file) const
 {
     juce::String normalised;
 
-    if (appBundle != juce::File() && normalise (path, normalised).wasOk() && normalised == appBundle.getFullPathName())
+    if (auto result = normalise (path, normalised); result.failed())
+        return result;
+
+    if (appBundle != juce::File() && normalised == appBundle.getFullPathName())
     {
         file = appBundle;
         return juce::Result::ok();
     }
 
-    return checkBelow (path, servedFolders(), file);
+    return checkBelow (normalised, servedFolders(), file);
 }
 
 juce::Result PathPolicy::checkChmod (const juce::String& path, juce::File& file) const
 {
+    juce::String normalised;
+
+    if (auto result = normalise (path, normalised); result.failed())
+        return result;
+
     auto roots = servedFolders();
 
     if (appBundle != juce::File())
         roots.push_back ({ appBundle.getFullPathName() + "/Contents/MacOS", false });
 
-    return checkBelow (path, roots, file);
+    return checkBelow (normalised, roots, file);
 }
 
 juce::String PathPolicy::downloadFolderOf (const juce::String& normalised) const
 {
-    auto downloads = home + "/Library/Application Support/Marnholt/downloads/";
+    // The user's own copy of the maker's folder, below the home folder.
+    auto downloads = home + makerDataFolder + "/downloads/";
 
     if (home.isEmpty() || ! normalised.startsWith (downloads))
         return {};

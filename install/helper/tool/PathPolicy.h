@@ -42,7 +42,8 @@ private:
         bool ignoreCase;      // system folders compare as macOS does
     };
 
-    juce::Result checkBelow (const juce::String& path, const std::vector<Root>& roots, juce::File& file) const;
+    // normalised: a text that normalise() has made.
+    juce::Result checkBelow (const juce::String& normalised, const std::vector<Root>& roots, juce::File& file) const;
     std::vector<Root> servedFolders() const;
     juce::String downloadFolderOf (const juce::String& normalised) const;
 
