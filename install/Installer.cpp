@@ -29,7 +29,8 @@ bool isSafeName (const juce::String& name)
     return ! name.containsChar ('/') && name != "." && name != "..";
 }
 
-// A plug-in entry is an absolute path in the system's folders; it must not climb out of them.
+// No entry may climb out of the folder it is placed in: a plug-in's absolute path out of the
+// system's folders, an expansion's relative one out of the expansion's folder.
 bool hasParentSegment (const juce::String& path)
 {
     for (auto& segment : juce::StringArray::fromTokens (path, "/", {}))
