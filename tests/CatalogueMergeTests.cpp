@@ -6,6 +6,7 @@
 #include "platform/SystemRoot.h"
 
 #include "HelperToolSupport.h"
+#include "ProductsPageDemo.h"
 
 using ProductSettingsFile::Location;
 
@@ -15,10 +16,7 @@ std::vector<MarnCloud::Product> fetchAs (const DevServerProcess& server, const j
 {
     MarnCloud::Account account;
     account.token = server.tokenFor (email);
-    auto received = std::make_shared<std::optional<std::vector<MarnCloud::Product>>>();
-    account.fetchProducts ([received] (std::vector<MarnCloud::Product> products) { *received = std::move (products); });
-    TestSupport::runLoopUntil ([received] { return received->has_value(); });
-    return received->value_or (std::vector<MarnCloud::Product>());
+    return fetchCatalogue (account);
 }
 
 std::vector<MarnCloud::Product> recordsFrom (const char* json)

@@ -99,14 +99,8 @@ TEST_F (ControllerFixture, PasswordLoginPassesTheTermsGateOnce)
     EXPECT_TRUE (controller->getLoginPage()->passwordEditor.isEmpty());
 
     // The product list went out with the new bearer token.
-    auto requests = server.receivedRequests();
-    bool listedWithToken = false;
-
-    for (const auto& request : *requests.getArray())
-        if (request["path"].toString() == "/api/zel/resources/macos")
-            listedWithToken = request["headers"]["authorization"].toString() == "Bearer " + controller->getJWTToken();
-
-    EXPECT_TRUE (listedWithToken);
+    EXPECT_EQ (server.lastRequestTo ("/api/zel/resources/macos")["headers"]["authorization"].toString(),
+               "Bearer " + controller->getJWTToken());
     auto log = TestSupport::readLog();
     EXPECT_TRUE (log.contains ("extralog, password length = 8"));
     EXPECT_FALSE (log.contains ("\"" + demoPassword + "\"")) << "only the password's length is logged";
@@ -157,7 +151,7 @@ TEST_F (ControllerFixture, NoConnectionShowsTheAlertWindow)
     start();
     loginWithPassword (demoEmail, demoPassword);
 
-    ASSERT_TRUE (TestSupport::runLoopUntil ([] { return TestSupport::readLog().contains ("Login failed"); }));
+    ASSERT_TRUE (TestSupport::waitForLog ("Login failed"));
     bool alertShown = false;
 
     for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)

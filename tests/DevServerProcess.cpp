@@ -161,6 +161,19 @@ juce::var DevServerProcess::receivedRequests() const
     return juce::JSON::parse (fetch ("/__control/requests"));
 }
 
+juce::var DevServerProcess::lastRequestTo (const juce::String& path) const
+{
+    juce::var found;
+    auto requests = receivedRequests();
+
+    if (auto* list = requests.getArray())
+        for (auto& request : *list)
+            if (request["path"].toString() == path)
+                found = request;
+
+    return found;
+}
+
 juce::String DevServerProcess::tokenFor (const juce::String& email) const
 {
     return juce::JSON::parse (fetch ("/__control/token?email=" + juce::URL::addEscapeChars (email, true)))["token"].toString();

@@ -36,6 +36,9 @@ public:
     // case) and "body".
     juce::var receivedRequests() const;
 
+    // The most recent of them whose path is path; void when there is none.
+    juce::var lastRequestTo (const juce::String& path) const;
+
     // A token or a one-time code of an account, without a login.
     juce::String tokenFor (const juce::String& email) const;
     juce::String codeFor (const juce::String& email) const;

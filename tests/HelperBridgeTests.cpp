@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +24,14 @@ const juce::String vst3Folder { "/Library/Audio/Plug-Ins/VST3/" };
 juce::File downloadFolder (int number)
 {
     return TestSupport::home().getChildFile ("Library/Application Support/Marnholt/downloads/" + juce::String (number));
+}
+
+// What action wrote to standard error (where the helper client's system-log lines go).
+juce::String stderrOf (const std::function<void()>& action)
+{
+    ::testing::internal::CaptureStderr();
+    action();
+    return ::testing::internal::GetCapturedStderr();
 }
 
 bool isExecutable (const juce::File& file)

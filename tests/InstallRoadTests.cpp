@@ -290,7 +290,7 @@ TEST_F (InstallRoadFixture, AFailedManualDownloadKeepsTheGoodOne)
 
     cell ("Big Organ 2")->manualButtonClicked();
 
-    EXPECT_TRUE (TestSupport::runLoopUntil ([] { return TestSupport::readLog().contains ("downloadManual result = 0"); }));
+    EXPECT_TRUE (TestSupport::waitForLog ("downloadManual result = 0"));
     EXPECT_EQ (manual.loadFileAsString(), "the good manual") << "an error page is never saved as the manual";
 }
 
