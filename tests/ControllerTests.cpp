@@ -3,6 +3,7 @@
 #include "app/Config.h"
 #include "app/GlobalLogger.h"
 #include "cloud/ProductSettingsFile.h"
+#include "platform/SystemRoot.h"
 
 namespace
 {
@@ -28,7 +29,7 @@ TEST_F (ControllerFixture, FirstStartWritesTheFormatsAndShowsTheLoginPage)
     EXPECT_EQ (savedValue ("vstPath"), "/Library/Audio/Plug-Ins/VST/");
     EXPECT_EQ (savedValue ("vst3Active"), "0");
     EXPECT_EQ (MarnCloud::kAPI_BASE_PATH, server.apiBase());
-    EXPECT_TRUE (HelperToolSupport::systemFile ("/Library/PrivilegedHelperTools/com.Marnholt.Helper.PrivTool").existsAsFile());
+    EXPECT_TRUE (SystemRoot::map ("/Library/PrivilegedHelperTools/com.Marnholt.Helper.PrivTool").existsAsFile());
 }
 
 TEST_F (ControllerFixture, StoredTokenDecidesTheFirstPage)

@@ -83,7 +83,7 @@ TEST_F (DevServerTest, ArchivesHoldWhatTheRecordsList)
 
 TEST_F (DevServerTest, FilesAnswerRangesAndTheirFaults)
 {
-    auto url = server.baseUrl() + "/files/plugins/bigorgan2-2.1.0.zip";
+    auto url = server.archiveUrl ("bigorgan2");
     int status = 0;
     auto whole = download (url, status);
     ASSERT_EQ (status, 200);

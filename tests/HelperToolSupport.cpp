@@ -28,11 +28,6 @@ juce::File sandboxBundle()
     return bundle;
 }
 
-juce::File systemFile (const juce::String& systemPath)
-{
-    return SystemRoot::map (systemPath);
-}
-
 juce::File makeFile (const juce::File& file, const juce::String& text)
 {
     file.getParentDirectory().createDirectory();

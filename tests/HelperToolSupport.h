@@ -14,9 +14,6 @@ namespace HelperToolSupport
 // The sandbox's "Marnholt Helper.app", made on first use.
 juce::File sandboxBundle();
 
-// The file that a system path ("/Library/...") stands for under this process's system root.
-juce::File systemFile (const juce::String& systemPath);
-
 // Creates a file (and its folders) with the given text; returns it.
 juce::File makeFile (const juce::File& file, const juce::String& text = "data");
 

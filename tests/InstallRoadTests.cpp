@@ -85,9 +85,7 @@ struct InstallRoadFixture : public ControllerFixture
 
     static juce::String recordedBuild (const juce::String& title, const juce::String& key)
     {
-        auto file = ProductSettingsFile::file (ProductSettingsFile::Location::perTitle, title, key);
-        juce::PropertiesFile settings (file, ProductSettingsFile::options (ProductSettingsFile::Location::perTitle, title, key, true));
-        return settings.getValue ("build");
+        return ProductSettingsFile::open (ProductSettingsFile::Location::perTitle, title, key, true)->getValue ("build");
     }
 };
 }

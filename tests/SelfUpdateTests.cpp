@@ -70,7 +70,7 @@ TEST (SelfUpdate, FailuresLeaveTheOldApplicationAndDoNotRelaunch)
     ResponseHandler handler (&controller, Installer::create());
     Installer::settings().relaunchDelayMs = 100;
 
-    auto productArchive = server.baseUrl() + "/files/plugins/bigorgan2-2.1.0.zip";
+    auto productArchive = server.archiveUrl ("bigorgan2");
     auto elsewhere = TestSupport::sandbox().getChildFile ("Elsewhere.app");
     elsewhere.createDirectory();
 

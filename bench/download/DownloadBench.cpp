@@ -10,7 +10,7 @@
 #include "HelperToolSupport.h"
 #include "Sandbox.h"
 
-#include "cloud/MarnetRequest.h"
+#include "install/DownloadFolders.h"
 #include "install/Installer.h"
 
 #include <juce_events/juce_events.h>
@@ -149,7 +149,7 @@ void benchPlacement (const Sandbox& sandbox, int count)
 
     auto archive = sandbox.folder().getChildFile ("many.zip");
     auto contents = writeManyFileArchive (archive, count);
-    auto downloads = sandbox.home().getChildFile ("Library/Application Support/Marnholt/downloads/2");
+    auto downloads = DownloadFolders::folder (2);
 
     double local = 1e9, placed = 1e9;
 
@@ -162,13 +162,6 @@ void benchPlacement (const Sandbox& sandbox, int count)
 
     std::printf ("archive of %d files, complete to placed: helper tool %.0f ms, local unzip and renames %.0f ms, ratio %.2f\n",
                  count, placed * 1000.0, local * 1000.0, placed / local);
-}
-
-juce::String archiveUrl (DevServerProcess& server, const juce::String& name)
-{
-    auto request = juce::URL (server.apiBase() + "/zel/getPluginResourceURL").withPOSTData ("{\"name\": \"" + name + "\"}");
-    return MarnetRequest::performSynchronous (request, MarnetRequest::Method::post, MarnetRequest::ContentType::json,
-                                              10000, server.tokenFor ("demo@example.com")).json["url"].toString();
 }
 }
 
@@ -192,7 +185,7 @@ int main (int argc, char** argv)
 
     // Four transfers of one archive (the server serves it from memory; building four such
     // archives would hold gigabytes).
-    auto url = archiveUrl (server, "bigorgan2");
+    auto url = server.archiveUrl ("bigorgan2");
     juce::StringArray urls { url, url, url, url };
 
     auto folder = argc > 3 ? juce::File (argv[3]) : sandbox.folder().getChildFile ("transfers");
