@@ -6,6 +6,15 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh
+
+# No display: the whole demo runs again on a virtual one; screenshots can be taken there with
+# the DISPLAY it prints.
+if [ -z "${DISPLAY:-}" ]; then
+    echo "No DISPLAY: running on a virtual X display"
+    exec scripts/with-xvfb.sh "$PWD/$(basename "$0")" "$@"
+fi
+
+echo "Display: $DISPLAY"
 scripts/build.sh build
 
 sandbox="$PWD/demo-sandbox"
@@ -48,16 +57,5 @@ wait_for_relaunched() {
     while pgrep -f "$bundle/Contents/MacOS/" > /dev/null; do sleep 1; done
 }
 
-if [ -n "${DISPLAY:-}" ]; then
-    "$app" || true
-    wait_for_relaunched
-    exit 0
-fi
-
-# No display: run on a virtual one (screenshots can be taken there with DISPLAY it prints).
-echo "No DISPLAY: running on a virtual X display"
-export DEMO_APP="$app" DEMO_BUNDLE="$bundle"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-    echo "Virtual display: $DISPLAY"
-    "$DEMO_APP" || true
-    while pgrep -f "$DEMO_BUNDLE/Contents/MacOS/" > /dev/null; do sleep 1; done'
+"$app" || true
+wait_for_relaunched

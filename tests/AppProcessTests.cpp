@@ -10,7 +10,7 @@ TEST (AppProcess, StartsWithItsWindowAndLog)
     TestSupport::AppProcess app ({ "--some-argument" });
 
     EXPECT_TRUE (TestSupport::runLoopUntil ([] { return TestSupport::windowIsShown ("Marnholt Helper"); }, 30000));
-    EXPECT_TRUE (TestSupport::runLoopUntil ([] { return TestSupport::readLog().contains ("dumpCommandeLineForDebug:--some-argument"); }, 10000));
+    EXPECT_TRUE (TestSupport::waitForLog ("dumpCommandeLineForDebug:--some-argument", 10000));
 
     auto log = TestSupport::readLog();
     EXPECT_TRUE (log.contains ("ZEL log\r\nLog started: "));
@@ -20,7 +20,7 @@ TEST (AppProcess, StartsWithItsWindowAndLog)
 TEST (AppProcess, LoginUrlIsHandedToTheRunningInstance)
 {
     TestSupport::AppProcess app;
-    ASSERT_TRUE (TestSupport::runLoopUntil ([] { return TestSupport::readLog().contains ("dumpCommandeLineForDebug:"); }, 30000));
+    ASSERT_TRUE (TestSupport::waitForLog ("dumpCommandeLineForDebug:", 30000));
     ASSERT_TRUE (TestSupport::runLoopUntil ([] { return UrlSchemeForwarder::socketFile().exists(); }, 10000));
 
     // What the desktop does for a zazirazeri:// link: start the application with the URL.
@@ -29,7 +29,7 @@ TEST (AppProcess, LoginUrlIsHandedToTheRunningInstance)
                                                    "zazirazeri://email=a%40b.c&code=424242" }, 0));
     EXPECT_TRUE (second.waitForProcessToFinish (30000)) << "the second process hands the URL over and ends";
 
-    EXPECT_TRUE (TestSupport::runLoopUntil ([] { return TestSupport::readLog().contains ("(decoded) zazirazeri://email=a@b.c&code="); }, 10000));
+    EXPECT_TRUE (TestSupport::waitForLog ("(decoded) zazirazeri://email=a@b.c&code=", 10000));
 
     auto log = TestSupport::readLog();
     EXPECT_TRUE (log.contains ("dumpCommandeLineForDebug:(anotherInstanceStarted) zazirazeri://email=a%40b.c&code="));

@@ -6,6 +6,7 @@
 #include "platform/SystemRoot.h"
 
 #include "HelperToolSupport.h"
+#include "ProductsPageDemo.h"
 
 using ProductSettingsFile::Location;
 
@@ -15,10 +16,7 @@ std::vector<MarnCloud::Product> fetchAs (const DevServerProcess& server, const j
 {
     MarnCloud::Account account;
     account.token = server.tokenFor (email);
-    auto received = std::make_shared<std::optional<std::vector<MarnCloud::Product>>>();
-    account.fetchProducts ([received] (std::vector<MarnCloud::Product> products) { *received = std::move (products); });
-    TestSupport::runLoopUntil ([received] { return received->has_value(); });
-    return received->value_or (std::vector<MarnCloud::Product>());
+    return fetchCatalogue (account);
 }
 
 std::vector<MarnCloud::Product> recordsFrom (const char* json)
@@ -239,15 +237,15 @@ TEST_F (CatalogueMergeTest, InstalledVersionsAreReadThroughTheHelperTool)
 
     // Big Organ 2: AU and VST3 of one version and its asset bundle; Drovel: one format only;
     // Quor: formats of different versions; Echo Field: a bundle without a version.
-    writeInfoPlist (systemFile ("/Library/Audio/Plug-Ins/Components/BigOrgan2.component"), "2.0.3");
-    writeInfoPlist (systemFile ("/library/audio/plug-ins/vst3/BigOrgan2.vst3"), "2.0.3");
-    writeInfoPlist (systemFile ("/Library/Application Support/Marnholt/BigOrgan2/appdata/Assets.mna"), "2.0.3");
-    writeInfoPlist (systemFile ("/Library/Audio/Plug-Ins/VST3/Dr0vel.vst3"), "1.4.2");
-    writeInfoPlist (systemFile ("/Library/Audio/Plug-Ins/Components/Quor.component"), "1.2.0");
-    writeInfoPlist (systemFile ("/Library/Audio/Plug-Ins/VST3/Quor.vst3"), "1.2.1");
-    writeInfoPlist (systemFile ("/Library/Audio/Plug-Ins/VST/Quor.vst"), "9.9.9");   // its VST entry names no file
-    writeInfoPlist (systemFile ("/Library/Audio/Plug-Ins/VST3/EchoField.vst3"), "");
-    writeInfoPlist (systemFile ("/Library/Audio/Plug-Ins/VST/EchoField.vst"), "1.0.5");
+    writeInfoPlist (SystemRoot::map ("/Library/Audio/Plug-Ins/Components/BigOrgan2.component"), "2.0.3");
+    writeInfoPlist (SystemRoot::map ("/library/audio/plug-ins/vst3/BigOrgan2.vst3"), "2.0.3");
+    writeInfoPlist (SystemRoot::map ("/Library/Application Support/Marnholt/BigOrgan2/appdata/Assets.mna"), "2.0.3");
+    writeInfoPlist (SystemRoot::map ("/Library/Audio/Plug-Ins/VST3/Dr0vel.vst3"), "1.4.2");
+    writeInfoPlist (SystemRoot::map ("/Library/Audio/Plug-Ins/Components/Quor.component"), "1.2.0");
+    writeInfoPlist (SystemRoot::map ("/Library/Audio/Plug-Ins/VST3/Quor.vst3"), "1.2.1");
+    writeInfoPlist (SystemRoot::map ("/Library/Audio/Plug-Ins/VST/Quor.vst"), "9.9.9");   // its VST entry names no file
+    writeInfoPlist (SystemRoot::map ("/Library/Audio/Plug-Ins/VST3/EchoField.vst3"), "");
+    writeInfoPlist (SystemRoot::map ("/Library/Audio/Plug-Ins/VST/EchoField.vst"), "1.0.5");
 
     auto records = fetchAs (server, customer);
     auto list = CatalogueMerge::merge (records, TypeManager::withDefaults(), false);

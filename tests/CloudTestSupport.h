@@ -22,20 +22,6 @@ protected:
         globalLoggedOutFlag = false;
     }
 
-    // The most recent request the server received for path.
-    juce::var lastRequestTo (const juce::String& path) const
-    {
-        juce::var found;
-        auto requests = server.receivedRequests();
-
-        if (auto* list = requests.getArray())
-            for (auto& r : *list)
-                if (r["path"].toString() == path)
-                    found = r;
-
-        return found;
-    }
-
     DevServerProcess server;
     const juce::String customer { "demo@example.com" };
     const juce::String staff { "staff@marnholt.example" };

@@ -13,15 +13,6 @@
 
 #include <gtest/gtest.h>
 
-namespace ControllerTestSupport
-{
-// Writes values into the application's settings file (before the application reads it).
-void writeSettings (std::initializer_list<std::pair<const char*, juce::var>> values);
-
-// A value of the application's settings file as it stands on disk.
-juce::String savedValue (const juce::String& key);
-}
-
 // The controller against the real stand-in cloud and the real helper tool, in the test's
 // sandbox. The settings point the API base at the test's server through the test-server
 // switch, the application's own way of choosing another server.
@@ -47,12 +38,12 @@ struct ControllerFixture : public ::testing::Test
 
     static void writeSettings (std::initializer_list<std::pair<const char*, juce::var>> values)
     {
-        ControllerTestSupport::writeSettings (values);
+        TestSupport::writeSettings (values);
     }
 
     static juce::String savedValue (const juce::String& key)
     {
-        return ControllerTestSupport::savedValue (key);
+        return TestSupport::savedValue (key);
     }
 
     MainComponent& start (juce::String token = {}, juce::String version = {}, juce::String build = {})

@@ -3,6 +3,7 @@
 #include "app/Config.h"
 #include "app/GlobalLogger.h"
 #include "cloud/ProductSettingsFile.h"
+#include "platform/SystemRoot.h"
 
 namespace
 {
@@ -28,7 +29,7 @@ TEST_F (ControllerFixture, FirstStartWritesTheFormatsAndShowsTheLoginPage)
     EXPECT_EQ (savedValue ("vstPath"), "/Library/Audio/Plug-Ins/VST/");
     EXPECT_EQ (savedValue ("vst3Active"), "0");
     EXPECT_EQ (MarnCloud::kAPI_BASE_PATH, server.apiBase());
-    EXPECT_TRUE (HelperToolSupport::systemFile ("/Library/PrivilegedHelperTools/com.Marnholt.Helper.PrivTool").existsAsFile());
+    EXPECT_TRUE (SystemRoot::map ("/Library/PrivilegedHelperTools/com.Marnholt.Helper.PrivTool").existsAsFile());
 }
 
 TEST_F (ControllerFixture, StoredTokenDecidesTheFirstPage)
@@ -99,14 +100,8 @@ TEST_F (ControllerFixture, PasswordLoginPassesTheTermsGateOnce)
     EXPECT_TRUE (controller->getLoginPage()->passwordEditor.isEmpty());
 
     // The product list went out with the new bearer token.
-    auto requests = server.receivedRequests();
-    bool listedWithToken = false;
-
-    for (const auto& request : *requests.getArray())
-        if (request["path"].toString() == "/api/zel/resources/macos")
-            listedWithToken = request["headers"]["authorization"].toString() == "Bearer " + controller->getJWTToken();
-
-    EXPECT_TRUE (listedWithToken);
+    EXPECT_EQ (server.lastRequestTo ("/api/zel/resources/macos")["headers"]["authorization"].toString(),
+               "Bearer " + controller->getJWTToken());
     auto log = TestSupport::readLog();
     EXPECT_TRUE (log.contains ("extralog, password length = 8"));
     EXPECT_FALSE (log.contains ("\"" + demoPassword + "\"")) << "only the password's length is logged";
@@ -157,7 +152,7 @@ TEST_F (ControllerFixture, NoConnectionShowsTheAlertWindow)
     start();
     loginWithPassword (demoEmail, demoPassword);
 
-    ASSERT_TRUE (TestSupport::runLoopUntil ([] { return TestSupport::readLog().contains ("Login failed"); }));
+    ASSERT_TRUE (TestSupport::waitForLog ("Login failed"));
     bool alertShown = false;
 
     for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)

@@ -1,5 +1,7 @@
 #include "DevServerProcess.h"
 
+#include "cloud/MarnetRequest.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
@@ -161,9 +163,29 @@ juce::var DevServerProcess::receivedRequests() const
     return juce::JSON::parse (fetch ("/__control/requests"));
 }
 
+juce::var DevServerProcess::lastRequestTo (const juce::String& path) const
+{
+    juce::var found;
+    auto requests = receivedRequests();
+
+    if (auto* list = requests.getArray())
+        for (auto& request : *list)
+            if (request["path"].toString() == path)
+                found = request;
+
+    return found;
+}
+
 juce::String DevServerProcess::tokenFor (const juce::String& email) const
 {
     return juce::JSON::parse (fetch ("/__control/token?email=" + juce::URL::addEscapeChars (email, true)))["token"].toString();
+}
+
+juce::String DevServerProcess::archiveUrl (const juce::String& productName, const juce::String& email) const
+{
+    auto request = juce::URL (apiBase() + "/zel/getPluginResourceURL").withPOSTData ("{\"name\": \"" + productName + "\"}");
+    return MarnetRequest::performSynchronous (request, MarnetRequest::Method::post, MarnetRequest::ContentType::json,
+                                              10000, tokenFor (email)).json["url"].toString();
 }
 
 juce::String DevServerProcess::codeFor (const juce::String& email) const

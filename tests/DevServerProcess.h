@@ -18,7 +18,6 @@ public:
     // True once the server has started and told its port.
     bool isRunning() const { return serverPort > 0; }
 
-    int port() const { return serverPort; }
     juce::String baseUrl() const;   // "http://127.0.0.1:<port>"
     juce::String apiBase() const;   // baseUrl() + "/api"
 
@@ -35,6 +34,13 @@ public:
     // The requests received so far: objects with "method", "path", "headers" (names in lower
     // case) and "body".
     juce::var receivedRequests() const;
+
+    // The most recent of them whose path is path; void when there is none.
+    juce::var lastRequestTo (const juce::String& path) const;
+
+    // The address of a product's archive as the cloud hands it to an account (the offer of
+    // getPluginResourceURL for the product's latest version).
+    juce::String archiveUrl (const juce::String& productName, const juce::String& email = "demo@example.com") const;
 
     // A token or a one-time code of an account, without a login.
     juce::String tokenFor (const juce::String& email) const;

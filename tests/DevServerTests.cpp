@@ -2,6 +2,7 @@
 
 #include "cloud/Account.h"
 #include "cloud/Version.h"
+#include "platform/PropertyList.h"
 
 namespace
 {
@@ -82,7 +83,7 @@ TEST_F (DevServerTest, ArchivesHoldWhatTheRecordsList)
 
 TEST_F (DevServerTest, FilesAnswerRangesAndTheirFaults)
 {
-    auto url = server.baseUrl() + "/files/plugins/bigorgan2-2.1.0.zip";
+    auto url = server.archiveUrl ("bigorgan2");
     int status = 0;
     auto whole = download (url, status);
     ASSERT_EQ (status, 200);
@@ -169,13 +170,6 @@ juce::File makeBundle (const juce::String& version, const juce::String& build)
     return bundle;
 }
 
-juce::String plistValue (const juce::String& plist, const juce::String& key)
-{
-    return plist.fromFirstOccurrenceOf ("<key>" + key + "</key>", false, false)
-                .fromFirstOccurrenceOf ("<string>", false, false)
-                .upToFirstOccurrenceOf ("</string>", false, false);
-}
-
 juce::MemoryBlock entryData (juce::ZipFile& zip, const juce::String& name)
 {
     juce::MemoryBlock data;
@@ -192,7 +186,6 @@ juce::MemoryBlock entryData (juce::ZipFile& zip, const juce::String& name)
 // version and build, every other file as it is; the download answers ranges.
 TEST (DevServer, AppArchiveIsTheBundleWithARaisedVersion)
 {
-    const auto builtBundle = TestSupport::appExecutable().getParentDirectory().getParentDirectory().getParentDirectory();
 
     struct Case
     {
@@ -213,7 +206,7 @@ TEST (DevServer, AppArchiveIsTheBundleWithARaisedVersion)
         DevServerProcess server (c.bundle == juce::File() ? juce::StringArray()
                                                           : juce::StringArray { "--app-bundle", c.bundle.getFullPathName() });
         ASSERT_TRUE (server.isRunning());
-        const auto source = c.bundle == juce::File() ? builtBundle : c.bundle;
+        const auto source = c.bundle == juce::File() ? TestSupport::appBundle() : c.bundle;
         const auto api = juce::URL (server.apiBase() + "/zel/getLatestInternalZEL");
         auto get = [&] (const juce::String& account)
         {
@@ -271,7 +264,7 @@ TEST (DevServer, AppArchiveIsTheBundleWithARaisedVersion)
                 {
                     const auto offered = offer.json[field].toString();
                     EXPECT_TRUE (restored.contains (tagged (offered))) << key;
-                    restored = restored.replace (tagged (offered), tagged (plistValue (original, key)));
+                    restored = restored.replace (tagged (offered), tagged (PropertyList::readString (file, key)));
                 }
 
                 EXPECT_EQ (restored, original);

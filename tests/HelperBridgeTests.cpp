@@ -1,14 +1,18 @@
 #include "HelperToolSupport.h"
 #include "TestSupport.h"
 
+#include "install/DownloadFolders.h"
 #include "install/helper/Common.h"
 #include "install/helper/PrivToolProtocol.h"
 #include "platform/Authorization.h"
 #include "platform/PropertyList.h"
 #include "platform/ServiceManagement.h"
+#include "platform/SystemRoot.h"
 #include "platform/UnixSocket.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,9 +23,12 @@ namespace
 {
 const juce::String vst3Folder { "/Library/Audio/Plug-Ins/VST3/" };
 
-juce::File downloadFolder (int number)
+// What action wrote to standard error (where the helper client's system-log lines go).
+juce::String stderrOf (const std::function<void()>& action)
 {
-    return TestSupport::home().getChildFile ("Library/Application Support/Marnholt/downloads/" + juce::String (number));
+    ::testing::internal::CaptureStderr();
+    action();
+    return ::testing::internal::GetCapturedStderr();
 }
 
 bool isExecutable (const juce::File& file)
@@ -109,7 +116,7 @@ TEST (HelperBridge, InstallsTheToolWhenMissingOrOfAnotherVersion)
         if (c.installs)
         {
             const juce::String installedTool { "/Library/PrivilegedHelperTools/com.Marnholt.Helper.PrivTool" };
-            EXPECT_TRUE (isExecutable (systemFile (installedTool)));
+            EXPECT_TRUE (isExecutable (SystemRoot::map (installedTool)));
             EXPECT_EQ (PropertyList::readString (Launchd::jobFile (PrivToolProtocol::label), "Program"), installedTool);
         }
 
@@ -192,12 +199,12 @@ TEST (HelperBridge, FileCommandsAreCarriedOutInTheOrderSent)
 
     // A newer bundle replaces the installed one; its executable is made executable; an old
     // file goes. Each step only works once the one before it has been carried out.
-    auto source = downloadFolder (2).getChildFile ("zel/Big Organ.vst3");
+    auto source = DownloadFolders::folder (2).getChildFile ("zel/Big Organ.vst3");
     makeFile (source.getChildFile ("Contents/MacOS/Big Organ"), "new");
-    auto installed = systemFile (vst3Folder + "Big Organ.vst3");
+    auto installed = SystemRoot::map (vst3Folder + "Big Organ.vst3");
     makeFile (installed.getChildFile ("Contents/MacOS/Big Organ"), "old");
     makeFile (installed.getChildFile ("Contents/Resources/stale.txt"));
-    makeFile (systemFile ("/Library/Application Support/Marnholt/Big Organ/old.preset"));
+    makeFile (SystemRoot::map ("/Library/Application Support/Marnholt/Big Organ/old.preset"));
 
     auto destination = vst3Folder + "Big Organ.vst3";
     auto executable = destination + "/Contents/MacOS/Big Organ";
@@ -212,7 +219,7 @@ TEST (HelperBridge, FileCommandsAreCarriedOutInTheOrderSent)
     });
 
     ASSERT_TRUE (sentByThread.wait (10000));
-    helper->moveFile (downloadFolder (2).getChildFile ("zel/Presets/a.preset").getFullPathName(),
+    helper->moveFile (DownloadFolders::folder (2).getChildFile ("zel/Presets/a.preset").getFullPathName(),
                       "/Library/Application Support/Marnholt/Big Organ/Presets/a.preset");   // source missing: only logged
     EXPECT_TRUE (helper->deleteFileAwaited ("/Library/Application Support/Marnholt/Big Organ/old.preset"));
 
@@ -220,13 +227,13 @@ TEST (HelperBridge, FileCommandsAreCarriedOutInTheOrderSent)
     EXPECT_FALSE (installed.getChildFile ("Contents/Resources/stale.txt").exists()) << "the old bundle is replaced whole";
     EXPECT_TRUE (isExecutable (installed.getChildFile ("Contents/MacOS/Big Organ")));
     EXPECT_FALSE (source.exists());
-    EXPECT_FALSE (systemFile ("/Library/Application Support/Marnholt/Big Organ/old.preset").exists());
+    EXPECT_FALSE (SystemRoot::map ("/Library/Application Support/Marnholt/Big Organ/old.preset").exists());
 
     // A move creates the destination's folders; its failure names the path and the reason.
-    makeFile (downloadFolder (3).getChildFile ("Expansion/Kit/a.wav"), "wave");
-    EXPECT_TRUE (helper->moveFileAwaited (downloadFolder (3).getChildFile ("Expansion/Kit/a.wav").getFullPathName(),
+    makeFile (DownloadFolders::folder (3).getChildFile ("Expansion/Kit/a.wav"), "wave");
+    EXPECT_TRUE (helper->moveFileAwaited (DownloadFolders::folder (3).getChildFile ("Expansion/Kit/a.wav").getFullPathName(),
                                           "/Library/Application Support/Marnholt/Big Organ/Kit/Deep/a.wav"));
-    EXPECT_EQ (systemFile ("/Library/Application Support/Marnholt/Big Organ/Kit/Deep/a.wav").loadFileAsString(), "wave");
+    EXPECT_EQ (SystemRoot::map ("/Library/Application Support/Marnholt/Big Organ/Kit/Deep/a.wav").loadFileAsString(), "wave");
 
     auto missing = helper->deleteFileAwaited ("/Library/Audio/Plug-Ins/VST3/Missing.vst3");
     EXPECT_TRUE (missing.failed());
@@ -240,7 +247,7 @@ TEST (HelperBridge, SelfUpdateReplacesTheRunningBundle)
     ASSERT_TRUE (helper.installed);
 
     auto bundle = sandboxBundle();
-    auto fresh = downloadFolder (2).getChildFile ("Marnholt Helper.app");
+    auto fresh = DownloadFolders::folder (2).getChildFile ("Marnholt Helper.app");
     makeFile (fresh.getChildFile ("Contents/MacOS/Marnholt Helper"), "new build");
 
     EXPECT_TRUE (helper->moveFileAwaited (fresh.getFullPathName(), bundle.getFullPathName()));
@@ -262,11 +269,11 @@ TEST (HelperBridge, MovesAcrossFileSystems)
     ASSERT_TRUE (helper.installed);
 
     // The VST3 folder lies on the other file system.
-    auto folder = systemFile (vst3Folder);
+    auto folder = SystemRoot::map (vst3Folder);
     folder.getParentDirectory().createDirectory();
     ASSERT_TRUE (otherFileSystem.createSymbolicLink (folder, true));
 
-    auto source = downloadFolder (2).getChildFile ("zel/Synth.vst3");
+    auto source = DownloadFolders::folder (2).getChildFile ("zel/Synth.vst3");
     makeFile (source.getChildFile ("Contents/MacOS/Synth"), "binary").setExecutePermission (true);
     ASSERT_EQ (::symlink ("MacOS", source.getChildFile ("Contents/Link").getFullPathName().toRawUTF8()), 0);
 
@@ -287,9 +294,9 @@ TEST (HelperBridge, ReadsBundleVersionsFromInfoPlists)
     ScopedHelper helper;
     ASSERT_TRUE (helper.installed);
 
-    writeInfoPlist (systemFile (vst3Folder + "Versioned.vst3"), "2.3.4");
-    writeInfoPlist (systemFile (vst3Folder + "NoVersion.vst3"), "");
-    makeFile (systemFile (vst3Folder + "Binary.vst3/Contents/Info.plist"), "bplist00");
+    writeInfoPlist (SystemRoot::map (vst3Folder + "Versioned.vst3"), "2.3.4");
+    writeInfoPlist (SystemRoot::map (vst3Folder + "NoVersion.vst3"), "");
+    makeFile (SystemRoot::map (vst3Folder + "Binary.vst3/Contents/Info.plist"), "bplist00");
 
     struct Case { const char* bundle; const char* version; };
     const Case cases[] = {
@@ -337,7 +344,7 @@ TEST (HelperBridge, CommandsWithoutAToolOnlyLogTheirFailure)
     {
         helper->deleteFile (vst3Folder + "X.vst3");
         version = helper->getVersion();
-        result = helper->moveFileAwaited (downloadFolder (2).getChildFile ("x").getFullPathName(), vst3Folder + "x");
+        result = helper->moveFileAwaited (DownloadFolders::folder (2).getChildFile ("x").getFullPathName(), vst3Folder + "x");
     });
 
     EXPECT_EQ (version, "");
@@ -353,14 +360,14 @@ TEST (HelperBridge, RefusesPathsOutsideWhatTheToolServes)
     ASSERT_TRUE (helper.installed);
 
     auto outside = makeFile (TestSupport::sandbox().getChildFile ("outside/victim.txt"));
-    auto linked = systemFile (vst3Folder + "Linked");
+    auto linked = SystemRoot::map (vst3Folder + "Linked");
     linked.getParentDirectory().createDirectory();
     ASSERT_TRUE (outside.getParentDirectory().createSymbolicLink (linked, true));
 
-    auto source = makeFile (downloadFolder (2).getChildFile ("zel/X.vst3/Contents/MacOS/X"));
-    auto kept = makeFile (systemFile (vst3Folder + "Kept.vst3/Contents/MacOS/Kept"));
+    auto source = makeFile (DownloadFolders::folder (2).getChildFile ("zel/X.vst3/Contents/MacOS/X"));
+    auto kept = makeFile (SystemRoot::map (vst3Folder + "Kept.vst3/Contents/MacOS/Kept"));
     auto bundle = sandboxBundle();
-    auto downloads = TestSupport::home().getFullPathName() + "/Library/Application Support/Marnholt/downloads/";
+    auto downloads = DownloadFolders::root().getFullPathName() + "/";
 
     enum Command { remove, move, chmod };
     struct Case { Command command; juce::String path; juce::String toPath; const char* reason; };
@@ -405,9 +412,9 @@ TEST (HelperBridge, RefusesPathsOutsideWhatTheToolServes)
     EXPECT_TRUE (kept.existsAsFile());
 
     // Property lists are read only from a bundle's Info.plist.
-    writeInfoPlist (systemFile (vst3Folder + "Kept.vst3"), "1.2.3");
-    auto other = systemFile (vst3Folder + "Kept.vst3/Contents/Info.plist").getSiblingFile ("Other.plist");
-    systemFile (vst3Folder + "Kept.vst3/Contents/Info.plist").copyFileTo (other);
+    writeInfoPlist (SystemRoot::map (vst3Folder + "Kept.vst3"), "1.2.3");
+    auto other = SystemRoot::map (vst3Folder + "Kept.vst3/Contents/Info.plist").getSiblingFile ("Other.plist");
+    SystemRoot::map (vst3Folder + "Kept.vst3/Contents/Info.plist").copyFileTo (other);
 
     for (juce::String path : { vst3Folder + "Kept.vst3/Contents/Other.plist", vst3Folder + "Kept.vst3/Contents/Info.plist/..",
                                juce::String ("Library/Audio/Plug-Ins/VST3/Kept.vst3/Contents/Info.plist") })
@@ -421,7 +428,7 @@ TEST (HelperBridge, RefusesMalformedAndUnauthorizedRequests)
     ScopedHelper helper;
     ASSERT_TRUE (helper.installed);
 
-    auto kept = makeFile (systemFile (vst3Folder + "Kept.vst3/Contents/MacOS/Kept"));
+    auto kept = makeFile (SystemRoot::map (vst3Folder + "Kept.vst3/Contents/MacOS/Kept"));
     auto externalForm = helper->authorization();
     auto authData = juce::String::toHexString (externalForm.getData(), (int) externalForm.getSize(), 0);
     juce::String keptPath = vst3Folder + "Kept.vst3";

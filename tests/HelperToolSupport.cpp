@@ -6,8 +6,6 @@
 #include "install/helper/PrivToolProtocol.h"
 #include "platform/SystemRoot.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 
 namespace HelperToolSupport
@@ -19,8 +17,7 @@ juce::File sandboxBundle()
 
     if (! tool.existsAsFile())
     {
-        auto built = juce::File (MARNHOLT_BUILD_DIR).getChildFile ("Marnholt Helper.app/Contents/Library/LaunchServices/"
-                                                                  + PrivToolProtocol::label);
+        auto built = TestSupport::appBundle().getChildFile ("Contents/Library/LaunchServices/" + PrivToolProtocol::label);
         tool.getParentDirectory().createDirectory();
         built.copyFileTo (tool);
         tool.setExecutePermission (true);
@@ -29,11 +26,6 @@ juce::File sandboxBundle()
 
     ::setenv ("MARNHOLT_APP_BUNDLE", bundle.getFullPathName().toRawUTF8(), 1);
     return bundle;
-}
-
-juce::File systemFile (const juce::String& systemPath)
-{
-    return SystemRoot::map (systemPath);
 }
 
 juce::File makeFile (const juce::File& file, const juce::String& text)
@@ -54,13 +46,6 @@ void writeInfoPlist (const juce::File& bundle, const juce::String& versionText)
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
               "<plist version=\"1.0\"><dict>" + entries + "</dict></plist>\n");
-}
-
-juce::String stderrOf (const std::function<void()>& action)
-{
-    ::testing::internal::CaptureStderr();
-    action();
-    return ::testing::internal::GetCapturedStderr();
 }
 
 juce::String toolLog()

@@ -4,7 +4,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <functional>
 #include <memory>
 
 // Test helpers around the real helper tool: a copy of the application bundle in the sandbox
@@ -15,17 +14,11 @@ namespace HelperToolSupport
 // The sandbox's "Marnholt Helper.app", made on first use.
 juce::File sandboxBundle();
 
-// The file that a system path ("/Library/...") stands for under this process's system root.
-juce::File systemFile (const juce::String& systemPath);
-
 // Creates a file (and its folders) with the given text; returns it.
 juce::File makeFile (const juce::File& file, const juce::String& text = "data");
 
 // An XML Info.plist of a bundle; versionText "" leaves the version key out.
 void writeInfoPlist (const juce::File& bundle, const juce::String& versionText);
-
-// What action wrote to standard error (where the helper client's system-log lines go).
-juce::String stderrOf (const std::function<void()>& action);
 
 // The tool's log so far.
 juce::String toolLog();

@@ -85,9 +85,7 @@ struct InstallRoadFixture : public ControllerFixture
 
     static juce::String recordedBuild (const juce::String& title, const juce::String& key)
     {
-        auto file = ProductSettingsFile::file (ProductSettingsFile::Location::perTitle, title, key);
-        juce::PropertiesFile settings (file, ProductSettingsFile::options (ProductSettingsFile::Location::perTitle, title, key, true));
-        return settings.getValue ("build");
+        return ProductSettingsFile::open (ProductSettingsFile::Location::perTitle, title, key, true)->getValue ("build");
     }
 };
 }
@@ -290,7 +288,7 @@ TEST_F (InstallRoadFixture, AFailedManualDownloadKeepsTheGoodOne)
 
     cell ("Big Organ 2")->manualButtonClicked();
 
-    EXPECT_TRUE (TestSupport::runLoopUntil ([] { return TestSupport::readLog().contains ("downloadManual result = 0"); }));
+    EXPECT_TRUE (TestSupport::waitForLog ("downloadManual result = 0"));
     EXPECT_EQ (manual.loadFileAsString(), "the good manual") << "an error page is never saved as the manual";
 }
 

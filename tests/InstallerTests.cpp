@@ -3,7 +3,6 @@
 #include "TestSupport.h"
 
 #include "app/Config.h"
-#include "cloud/MarnetRequest.h"
 #include "install/DownloadFolders.h"
 #include "install/Installer.h"
 #include "platform/SystemRoot.h"
@@ -14,8 +13,6 @@
 
 namespace
 {
-const juce::String demoEmail ("demo@example.com");
-
 const std::vector<juce::String> bigOrganContents {
     "/Library/Application Support/Avid/Audio/Plug-Ins/BigOrgan2.aaxplugin",
     "/Library/Audio/Plug-Ins/Components/BigOrgan2.component",
@@ -46,15 +43,6 @@ struct InstallerFixture : public ::testing::Test
         auto& settings = Installer::settings();
         settings.completionDelayMs = 50;
         settings.slotPollMs = 50;
-    }
-
-    juce::String archiveUrl (const juce::String& productName)
-    {
-        juce::URL request = juce::URL (MarnCloud::kAPI_BASE_PATH + "/zel/getPluginResourceURL")
-                                .withPOSTData ("{\"name\": \"" + productName + "\"}");
-        auto response = MarnetRequest::performSynchronous (request, MarnetRequest::Method::post, MarnetRequest::ContentType::json,
-                                                           10000, server->tokenFor (demoEmail));
-        return response.json["url"].toString();
     }
 
     std::shared_ptr<Installer> start (Outcome& outcome, const juce::String& url, std::vector<juce::String> files,
@@ -120,7 +108,7 @@ TEST_F (InstallerFixture, PluginIsPlacedInEverySwitchedOnFormat)
         for (auto folder : { "/Library/Audio", "/Library/Application Support/Avid", "/Library/Application Support/Marnholt" })
             SystemRoot::map (folder).deleteRecursively();
 
-        auto outcome = install (archiveUrl ("bigorgan2"), bigOrganContents, {}, c.types);
+        auto outcome = install (server->archiveUrl ("bigorgan2"), bigOrganContents, {}, c.types);
         EXPECT_TRUE (outcome.ok);
         EXPECT_FALSE (outcome.stopped);
         EXPECT_EQ (outcome.message, "");
@@ -146,7 +134,7 @@ TEST_F (InstallerFixture, PluginIsPlacedInEverySwitchedOnFormat)
 
 TEST_F (InstallerFixture, ExpansionGoesBelowItsParentsFolder)
 {
-    auto outcome = install (archiveUrl ("nordicchoir"),
+    auto outcome = install (server->archiveUrl ("nordicchoir"),
                             { "Nordic Choir/Samples/choir.nmx", "Nordic Choir/Presets/Soft Choir.preset" }, "Big Organ 2");
 
     EXPECT_TRUE (outcome.ok);
@@ -160,20 +148,20 @@ TEST_F (InstallerFixture, EntriesThatWouldLeaveTheirFoldersAreRefused)
     contents.insert (contents.begin(), "/etc/cron.d/evil");
     contents.push_back ("/Library/Audio/Plug-Ins/VST3/../../../../tmp/escape.vst3");
 
-    auto outcome = install (archiveUrl ("bigorgan2"), contents);
+    auto outcome = install (server->archiveUrl ("bigorgan2"), contents);
     EXPECT_TRUE (outcome.ok) << "the other entries are placed";
     EXPECT_EQ (outcome.message, "downloadtofile unallowed path <> </Library/Audio/Plug-Ins/VST3/../../../../tmp/escape.vst3>")
         << "the last refusal is reported";
     EXPECT_TRUE (installed ("/Library/Audio/Plug-Ins/VST3/BigOrgan2.vst3/Contents/Info.plist"));
 
-    auto expansion = install (archiveUrl ("nordicchoir"), { "../Nordic Choir/Samples/choir.nmx", "/Nordic Choir/x" }, "Big Organ 2");
+    auto expansion = install (server->archiveUrl ("nordicchoir"), { "../Nordic Choir/Samples/choir.nmx", "/Nordic Choir/x" }, "Big Organ 2");
     EXPECT_EQ (expansion.message, "downloadtofile unallowed path <Big Organ 2> </Nordic Choir/x>");
     EXPECT_FALSE (SystemRoot::map ("/Library/Application Support/Marnholt/Nordic Choir").exists());
 }
 
 TEST_F (InstallerFixture, FailuresAreNeverReportedAsInstalled)
 {
-    auto good = archiveUrl ("bigorgan2");
+    auto good = server->archiveUrl ("bigorgan2");
     auto base = good.upToLastOccurrenceOf ("/files/", false, false);
 
     struct Case { const char* name; juce::String url; const char* fault; bool ok; const char* messageStart; };
@@ -203,7 +191,7 @@ TEST_F (InstallerFixture, FailuresAreNeverReportedAsInstalled)
 TEST_F (InstallerFixture, ABrokenTransferResumesWhereItStopped)
 {
     useLargeArchives (4096);
-    auto url = archiveUrl ("bigorgan2");
+    auto url = server->archiveUrl ("bigorgan2");
     juce::MemoryBlock whole;
     ASSERT_TRUE (juce::URL (url).readEntireBinaryStream (whole));
 
@@ -253,7 +241,7 @@ TEST_F (InstallerFixture, StopEndsADownloadAndItsFolder)
     ASSERT_TRUE (server->addFault ("kind=delay&value=1500&path=/files/&count=1"));
 
     Outcome outcome;
-    auto installer = start (outcome, archiveUrl ("bigorgan2"), bigOrganContents);
+    auto installer = start (outcome, server->archiveUrl ("bigorgan2"), bigOrganContents);
     TestSupport::runLoopUntil ([] { return Installer::runningDownloads() == 1; }, 5000);
     installer->stop = true;
 
@@ -268,7 +256,7 @@ TEST_F (InstallerFixture, StopEndsADownloadAndItsFolder)
 TEST_F (InstallerFixture, AtMostFourDownloadAtOnceAndAWaitingOneCanBeStopped)
 {
     ASSERT_TRUE (server->addFault ("kind=delay&value=700&path=/files/"));
-    auto url = archiveUrl ("bigorgan2");
+    auto url = server->archiveUrl ("bigorgan2");
 
     std::vector<Outcome> outcomes (6);
     std::vector<std::shared_ptr<Installer>> installers;

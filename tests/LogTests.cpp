@@ -7,19 +7,6 @@
 
 #include <thread>
 
-namespace
-{
-int countOccurrences (const juce::String& text, const juce::String& part)
-{
-    int count = 0;
-
-    for (int pos = text.indexOf (part); pos >= 0; pos = text.indexOf (pos + 1, part))
-        ++count;
-
-    return count;
-}
-}
-
 TEST (Log, OpeningBlockAndLineForm)
 {
     globalLoggerCreate();
@@ -128,9 +115,9 @@ TEST (Log, ConcurrentWritersLoseNoLine)
         thread.join();
 
     auto text = TestSupport::readLog();
-    EXPECT_EQ (countOccurrences (text, " line "), 300);
-    EXPECT_EQ (countOccurrences (text, " update "), 100);
-    EXPECT_EQ (countOccurrences (text, "ZEL log"), 2) << "each instance writes its own opening block";
+    EXPECT_EQ (TestSupport::countOccurrences (text, " line "), 300);
+    EXPECT_EQ (TestSupport::countOccurrences (text, " update "), 100);
+    EXPECT_EQ (TestSupport::countOccurrences (text, "ZEL log"), 2) << "each instance writes its own opening block";
 }
 
 TEST (Log, SecretsAreMasked)

@@ -56,8 +56,9 @@ TEST_F (MarnetRequestTest, SendsTheFixedHeadersAndOnlyTheseContentTypes)
 
         MarnetRequest::performSynchronous (url, c.method, c.type, 10000, c.withToken ? token : "");
 
-        auto headers = lastRequestTo (path)["headers"];
-        EXPECT_EQ (lastRequestTo (path)["method"].toString(), c.method == Method::post ? "POST" : "GET");
+        auto request = server.lastRequestTo (path);
+        auto headers = request["headers"];
+        EXPECT_EQ (request["method"].toString(), c.method == Method::post ? "POST" : "GET");
         EXPECT_EQ (headers["zel-version"].toString(), "1.0.12");
         EXPECT_EQ (headers["platform"].toString(), "macOS");
         EXPECT_EQ (headers["authorization"].toString(), c.withToken ? "Bearer " + token : juce::String());

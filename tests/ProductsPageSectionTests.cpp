@@ -1,7 +1,7 @@
 #include "ProductsPageTestSupport.h"
-#include "TestSupport.h"
 #include "UiTestSupport.h"
 
+#include "platform/SystemRoot.h"
 #include "ui/ProductsPageFilterHeaderButton.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +134,7 @@ TEST (ProductsPageSections, EachProductLandsInItsSection)
         installContent (complete, entry);
 
     installContent (partial, "Partial/a.nmx");
-    juce::File (TestSupport::systemRoot().getFullPathName() + "/Library/Application Support/Marnholt/Orphan/a.nmx").create();
+    SystemRoot::map ("/Library/Application Support/Marnholt/Orphan/a.nmx").create();
 
     records.insert (records.end(), { complete, partial, orphan, empty });
 

@@ -12,8 +12,6 @@
 // page as the controller fills it.
 namespace ProductsPageTestSupport
 {
-using FakeDelegate = StandInCellDelegate;
-
 juce::String staffEmail();
 
 // Texts joined by " | ": the tests compare lists in this form.
@@ -46,7 +44,7 @@ struct PageFixture
     ProductsPage::Cell& cell (const juce::String& title) const;
     juce::String selectedTitles() const;   // joined
 
-    FakeDelegate delegate;
+    StandInCellDelegate delegate;
     ProductsPage page { &delegate };
 };
 }

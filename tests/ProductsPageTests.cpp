@@ -4,6 +4,7 @@
 #include "UiTestSupport.h"
 
 #include "app/Config.h"
+#include "platform/SystemRoot.h"
 #include "ui/ReleaseNotesComponent.h"
 
 #include <gtest/gtest.h>
@@ -383,7 +384,7 @@ TEST (ProductsPage, InstalledProductsAndExpansionFiles)
     auto partial = expansion ("Partial", "Host", { "Partial/a.nmx", "Partial/b.nmx" });
     installContent (partial, "Partial/b.nmx");
     auto emptyContents = expansion ("Empty", "Host", {});
-    HelperToolSupport::makeFile (HelperToolSupport::systemFile ("/Library/Application Support/Marnholt/Host/Empty/x"));
+    HelperToolSupport::makeFile (SystemRoot::map ("/Library/Application Support/Marnholt/Host/Empty/x"));
     auto orphan = expansion ("Orphan", "", { "Partial/b.nmx" });
 
     PageFixture fixture;

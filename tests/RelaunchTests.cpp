@@ -1,4 +1,3 @@
-#include "ControllerFixture.h"
 #include "DevServerProcess.h"
 #include "HelperToolSupport.h"
 #include "TestSupport.h"
@@ -14,32 +13,6 @@
 namespace
 {
 const juce::String demoEmail ("demo@example.com");
-
-bool logContains (const juce::String& text, int timeoutMs = 30000)
-{
-    return TestSupport::runLoopUntil ([&] { return TestSupport::readLog().contains (text); }, timeoutMs);
-}
-
-int occurrences (const juce::String& text, const juce::String& part)
-{
-    int count = 0;
-
-    for (int pos = text.indexOf (part); pos >= 0; pos = text.indexOf (pos + 1, part))
-        ++count;
-
-    return count;
-}
-
-bool requestCarriedToken (const DevServerProcess& server, const juce::String& path, const juce::String& token)
-{
-    auto requests = server.receivedRequests();
-
-    for (const auto& request : *requests.getArray())
-        if (request["path"].toString() == path && request["headers"]["authorization"].toString() == "Bearer " + token)
-            return true;
-
-    return false;
-}
 }
 
 // The old process here is this test process; the worker is the real application, started from
@@ -48,7 +21,7 @@ TEST (Relaunch, WorkerTakesOverTokenVersionAndBuild)
 {
     DevServerProcess server;
     auto token = server.tokenFor (demoEmail);
-    ControllerTestSupport::writeSettings ({ { "useTestUrl", true }, { "testUrl", server.baseUrl() }, { "token", token } });
+    TestSupport::writeSettings ({ { "useTestUrl", true }, { "testUrl", server.baseUrl() }, { "token", token } });
 
     HelperToolSupport::ScopedHelper helper { false };
     auto bundle = HelperToolSupport::sandboxBundle();
@@ -60,15 +33,20 @@ TEST (Relaunch, WorkerTakesOverTokenVersionAndBuild)
     controller->initialize ({}, {}, {});
     window.addAndMakeVisible (*controller);
 
+    // This process checks the token and lists the products itself; the server forgets those
+    // requests, so that the token check it sees after the relaunch is the worker's.
+    ASSERT_TRUE (TestSupport::waitForLog ("fetchProducts2 res200"));
+    server.reset();
+
     controller->debugContinueChildProcess ("nothing to continue"); // no coordinator yet: nothing happens
     controller->startChildProcess ("1.0.13", "77");
     controller->startChildProcess ("1.0.14", "78"); // a second relaunch in one run starts nothing
 
-    EXPECT_TRUE (logContains ("Got 'Token received' message, quitting first process."));
+    EXPECT_TRUE (TestSupport::waitForLog ("Got 'Token received' message, quitting first process.", 30000));
     EXPECT_TRUE (juce::MessageManager::getInstance()->hasStopMessageBeenSent()) << "the old process stops its loop";
 
     auto log = TestSupport::readLog();
-    EXPECT_EQ (occurrences (log, "Child process started : "), 1);
+    EXPECT_EQ (TestSupport::countOccurrences (log, "Child process started : "), 1);
     EXPECT_TRUE (log.contains ("Sending: <MESSAGE token=\"[hidden: "));
     EXPECT_TRUE (log.contains ("version=\"1.0.13\" build=\"77\"/>"));
     EXPECT_FALSE (log.contains (token)) << "the token never reaches the log in clear";
@@ -76,7 +54,10 @@ TEST (Relaunch, WorkerTakesOverTokenVersionAndBuild)
     // The worker builds its window with the handed-over values: it checks the token with the
     // server and announces the new version.
     EXPECT_TRUE (TestSupport::runLoopUntil ([] { return TestSupport::windowIsShown ("ZEL updated"); }, 30000));
-    EXPECT_TRUE (TestSupport::runLoopUntil ([&] { return requestCarriedToken (server, "/api/zel/resources/macos", token); }, 10000));
+    EXPECT_TRUE (TestSupport::runLoopUntil ([&]
+    {
+        return server.lastRequestTo ("/api/zel/resources/macos")["headers"]["authorization"].toString() == "Bearer " + token;
+    }, 10000));
 
     // The pipes that carry the token are private to this user.
     auto workers = TestSupport::processesOfThisSandbox ("--demoUID:");
@@ -100,10 +81,10 @@ TEST (Relaunch, HelperInstallFailureRelaunchesOnlyOnce)
     HelperToolSupport::ScopedEnvironment refuse ("MARNHOLT_BLESS_REFUSE", "1");
     TestSupport::AppProcess first;
 
-    EXPECT_TRUE (logContains ("the helper tool could not be installed after a relaunch"));
-    EXPECT_TRUE (logContains ("Got 'Token received' message, quitting first process."));
+    EXPECT_TRUE (TestSupport::waitForLog ("the helper tool could not be installed after a relaunch", 30000));
+    EXPECT_TRUE (TestSupport::waitForLog ("Got 'Token received' message, quitting first process.", 30000));
     EXPECT_TRUE (TestSupport::runLoopUntil ([&] { return ! first.isRunning(); }, 20000)) << "the first process ends";
-    EXPECT_EQ (occurrences (TestSupport::readLog(), "Child process started : "), 1);
+    EXPECT_EQ (TestSupport::countOccurrences (TestSupport::readLog(), "Child process started : "), 1);
     EXPECT_TRUE (TestSupport::runLoopUntil ([] { return TestSupport::windowIsShown ("Marnholt Helper"); }, 10000));
     EXPECT_EQ (TestSupport::processesOfThisSandbox ("--demoUID:").size(), 1) << "one relaunched process, not a chain";
 }
@@ -113,10 +94,10 @@ TEST (Relaunch, HelperInstallFailureRelaunchesOnlyOnce)
 TEST (EndToEnd, OneTimeCodeLinkLogsTheApplicationIn)
 {
     DevServerProcess server;
-    ControllerTestSupport::writeSettings ({ { "useTestUrl", true }, { "testUrl", server.baseUrl() }, { "acceptedTerms", "yes" } });
+    TestSupport::writeSettings ({ { "useTestUrl", true }, { "testUrl", server.baseUrl() }, { "acceptedTerms", "yes" } });
 
     TestSupport::AppProcess app;
-    ASSERT_TRUE (logContains ("dumpCommandeLineForDebug:"));
+    ASSERT_TRUE (TestSupport::waitForLog ("dumpCommandeLineForDebug:", 30000));
     ASSERT_TRUE (TestSupport::runLoopUntil ([] { return UrlSchemeForwarder::socketFile().exists(); }, 10000));
 
     auto link = "zazirazeri://email=" + juce::URL::addEscapeChars (demoEmail, true) + "&code=" + server.codeFor (demoEmail);
@@ -126,6 +107,6 @@ TEST (EndToEnd, OneTimeCodeLinkLogsTheApplicationIn)
 
     EXPECT_TRUE (server.waitForLogLine ("POST /api/zel/sso_auth 200", 20000));
     EXPECT_TRUE (server.waitForLogLine ("GET /api/zel/resources/macos 200", 20000));
-    EXPECT_TRUE (logContains ("fetchProducts2 res200"));
+    EXPECT_TRUE (TestSupport::waitForLog ("fetchProducts2 res200", 30000));
     EXPECT_TRUE (app.isRunning());
 }

@@ -1,11 +1,9 @@
-#include "ControllerFixture.h"
 #include "DevServerProcess.h"
 #include "HelperToolSupport.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 
 #include "app/MainComponent.h"
-#include "install/DownloadFolders.h"
 #include "install/Installer.h"
 #include "install/ResponseHandler.h"
 #include "platform/PropertyList.h"
@@ -17,22 +15,9 @@ namespace
 {
 const juce::String demoEmail ("demo@example.com");
 
-juce::File builtBundle()
-{
-    return TestSupport::appExecutable().getParentDirectory().getParentDirectory().getParentDirectory();
-}
-
 juce::String bundleVersion (const juce::File& bundle)
 {
-    auto plist = bundle.getChildFile ("Contents/Info.plist").loadFileAsString();
-    return plist.fromFirstOccurrenceOf ("<key>CFBundleShortVersionString</key>", false, false)
-                .fromFirstOccurrenceOf ("<string>", false, false)
-                .upToFirstOccurrenceOf ("</string>", false, false);
-}
-
-bool logContains (const juce::String& text, int timeoutMs)
-{
-    return TestSupport::runLoopUntil ([&] { return TestSupport::readLog().contains (text); }, timeoutMs);
+    return PropertyList::readString (bundle.getChildFile ("Contents/Info.plist"), "CFBundleShortVersionString");
 }
 }
 
@@ -42,20 +27,20 @@ bool logContains (const juce::String& text, int timeoutMs)
 TEST (SelfUpdate, ForbiddenReplyReplacesTheBundleAndRelaunches)
 {
     auto bundle = TestSupport::sandbox().getChildFile ("Applications/Marnholt Helper.app");
-    ASSERT_TRUE (builtBundle().copyDirectoryTo (bundle));
+    ASSERT_TRUE (TestSupport::appBundle().copyDirectoryTo (bundle));
     bundle.getChildFile ("Contents/MacOS/Marnholt Helper").setExecutePermission (true);
     bundle.getChildFile ("Contents/Library/LaunchServices/com.Marnholt.Helper.PrivTool").setExecutePermission (true);
     ASSERT_EQ (bundleVersion (bundle), "1.0.12");
 
     DevServerProcess server ({ "--app-bundle", bundle.getFullPathName() });
     auto token = server.tokenFor (demoEmail);
-    ControllerTestSupport::writeSettings ({ { "useTestUrl", true }, { "testUrl", server.baseUrl() }, { "token", token } });
+    TestSupport::writeSettings ({ { "useTestUrl", true }, { "testUrl", server.baseUrl() }, { "token", token } });
     ASSERT_TRUE (server.addFault ("kind=forbidden&path=/api/zel/resources&count=1&url=" + server.baseUrl() + "/files/app/app.zip"));
 
     juce::ChildProcess app;
     ASSERT_TRUE (app.start (juce::StringArray { bundle.getChildFile ("Contents/MacOS/Marnholt Helper").getFullPathName() }, 0));
 
-    EXPECT_TRUE (logContains ("Got 'Token received' message, quitting first process.", 60000));
+    EXPECT_TRUE (TestSupport::waitForLog ("Got 'Token received' message, quitting first process.", 60000));
 
     EXPECT_TRUE (app.waitForProcessToFinish (20000)) << "the old process ends";
     EXPECT_EQ (bundleVersion (bundle), "1.0.13") << "the new application stands in the old one's place";
@@ -75,7 +60,7 @@ TEST (SelfUpdate, FailuresLeaveTheOldApplicationAndDoNotRelaunch)
     ASSERT_TRUE (helper.installed);
     auto bundle = HelperToolSupport::sandboxBundle();
     auto executableText = bundle.getChildFile ("Contents/MacOS/Marnholt Helper").loadFileAsString();
-    ControllerTestSupport::writeSettings ({ { "useTestUrl", true }, { "testUrl", server.baseUrl() } });
+    TestSupport::writeSettings ({ { "useTestUrl", true }, { "testUrl", server.baseUrl() } });
 
     UiTestSupport::Window window (820, 600);
     MainComponent controller;
@@ -85,7 +70,7 @@ TEST (SelfUpdate, FailuresLeaveTheOldApplicationAndDoNotRelaunch)
     ResponseHandler handler (&controller, Installer::create());
     Installer::settings().relaunchDelayMs = 100;
 
-    auto productArchive = server.baseUrl() + "/files/plugins/bigorgan2-2.1.0.zip";
+    auto productArchive = server.archiveUrl ("bigorgan2");
     auto elsewhere = TestSupport::sandbox().getChildFile ("Elsewhere.app");
     elsewhere.createDirectory();
 

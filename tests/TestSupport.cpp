@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "app/GlobalLogger.h"
+#include "app/MainComponent.h"
 
 #include <csignal>
 #include <unistd.h>
@@ -11,7 +12,7 @@ juce::File sandbox()    { return home().getParentDirectory(); }
 juce::File home()       { return juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {})); }
 juce::File systemRoot() { return juce::File (juce::SystemStats::getEnvironmentVariable ("MARNHOLT_SYSTEM_ROOT", {})); }
 
-bool runLoopUntil (std::function<bool()> condition, int timeoutMs)
+bool runLoopUntil (std::function<bool()> condition, int timeoutMs, int stepMs)
 {
     auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
@@ -20,7 +21,7 @@ bool runLoopUntil (std::function<bool()> condition, int timeoutMs)
         if (juce::Time::getMillisecondCounter() > deadline)
             return condition();
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (stepMs);
     }
 
     return true;
@@ -36,6 +37,37 @@ juce::String readLog()
     return GlobalLogger::logFile().loadFileAsString();
 }
 
+bool waitForLog (const juce::String& text, int timeoutMs)
+{
+    return runLoopUntil ([&] { return readLog().contains (text); }, timeoutMs);
+}
+
+int countOccurrences (const juce::String& text, const juce::String& part)
+{
+    int count = 0;
+
+    for (int pos = text.indexOf (part); pos >= 0; pos = text.indexOf (pos + 1, part))
+        ++count;
+
+    return count;
+}
+
+void writeSettings (std::initializer_list<std::pair<const char*, juce::var>> values)
+{
+    juce::PropertiesFile file (MainComponent::settingsFile(), MainComponent::settingsOptions());
+
+    for (const auto& [key, value] : values)
+        file.setValue (key, value);
+
+    file.saveIfNeeded();
+}
+
+juce::String savedValue (const juce::String& key)
+{
+    juce::PropertiesFile file (MainComponent::settingsFile(), MainComponent::settingsOptions());
+    return file.getValue (key);
+}
+
 juce::File makeRecordingOpener (const juce::File& recordFile)
 {
     auto script = sandbox().getChildFile ("record-opener.sh");
@@ -48,6 +80,12 @@ juce::File makeRecordingOpener (const juce::File& recordFile)
 juce::File appExecutable()
 {
     return juce::File (MARNHOLT_APP_EXECUTABLE);
+}
+
+juce::File appBundle()
+{
+    // <bundle>/Contents/MacOS/<executable>
+    return appExecutable().getParentDirectory().getParentDirectory().getParentDirectory();
 }
 
 AppProcess::AppProcess (const juce::StringArray& extraArguments)

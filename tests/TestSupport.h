@@ -3,10 +3,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
-// Shared helpers of the test suite. Every test process runs in a sandbox of its own: HOME and
-// MARNHOLT_SYSTEM_ROOT point at fresh temporary folders (see TestMain.cpp), so nothing
-// touches the real home or the real system folders.
+// Shared helpers of the test suite, the benchmarks and the snapshot tool. Every such process
+// runs in a sandbox of its own (Sandbox.h): HOME and MARNHOLT_SYSTEM_ROOT point at fresh
+// temporary folders, so nothing touches the real home or the real system folders.
 namespace TestSupport
 {
 juce::File sandbox();     // the process's temporary folder
@@ -14,19 +16,33 @@ juce::File home();        // $HOME inside it
 juce::File systemRoot();  // $MARNHOLT_SYSTEM_ROOT inside it
 
 // Runs the message loop until condition holds or timeoutMs has passed; true when it held.
-bool runLoopUntil (std::function<bool()> condition, int timeoutMs = 10000);
+// The condition is checked every stepMs: a benchmark that times the wait checks more often.
+bool runLoopUntil (std::function<bool()> condition, int timeoutMs = 10000, int stepMs = 10);
 
 // Runs the message loop for the given time.
 void runLoopFor (int milliseconds);
 
 juce::String readLog();
 
+// Runs the message loop until the log holds text or timeoutMs has passed; true when it did.
+bool waitForLog (const juce::String& text, int timeoutMs = 10000);
+
+// How often part stands in text (overlapping occurrences count).
+int countOccurrences (const juce::String& text, const juce::String& part);
+
+// Writes values into the application's settings file (before the application reads it).
+void writeSettings (std::initializer_list<std::pair<const char*, juce::var>> values);
+
+// A value of the application's settings file as it stands on disk.
+juce::String savedValue (const juce::String& key);
+
 // A program that records its arguments, one call a line, into a file; for
 // MARNHOLT_OPEN_COMMAND.
 juce::File makeRecordingOpener (const juce::File& recordFile);
 
-// The built application's executable.
+// The built application's executable, and its bundle ("Marnholt Helper.app").
 juce::File appExecutable();
+juce::File appBundle();
 
 // The real application, started in this process's sandbox.
 class AppProcess

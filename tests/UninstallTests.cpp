@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "install/Installer.h"
+#include "platform/SystemRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ juce::Array<juce::File> makeBundles (const juce::String& bundleName)
 
     for (int i = 0; i < numPlugInFormats; ++i)
     {
-        auto bundle = systemFile (types.paths[i] + bundleName + "." + getPlugInTargetExtension (plugInTargetAt (i)));
+        auto bundle = SystemRoot::map (types.paths[i] + bundleName + "." + getPlugInTargetExtension (plugInTargetAt (i)));
         makeFile (bundle.getChildFile ("Contents/MacOS/" + bundleName));
         bundles.add (bundle);
     }
@@ -58,7 +59,7 @@ TEST (Uninstall, RemovesAPlugInFromEveryFormatFolderAndItsDataFolders)
     for (const auto& c : cases)
     {
         auto gone = makeBundles (c.bundleName);
-        gone.add (makeFile (systemFile (makerFolder + c.dataFolder + "/Presets/a.preset")).getParentDirectory().getParentDirectory());
+        gone.add (makeFile (SystemRoot::map (makerFolder + c.dataFolder + "/Presets/a.preset")).getParentDirectory().getParentDirectory());
 
         // Switched-off formats lose their bundles as well.
         auto types = TypeManager::withDefaults();
@@ -81,9 +82,9 @@ TEST (Uninstall, RefusesNamesThatWouldClimbOutOrAreTooShort)
 
     // What a crafted title could reach: the data folder's parent and its siblings.
     auto kept = juce::Array<juce::File> {
-        makeFile (systemFile ("/Library/Application Support/Other/keep.txt")),
-        makeFile (systemFile (makerFolder + "Big Organ/keep.txt")),
-        makeFile (systemFile (makerFolder + "ab/keep.txt")),
+        makeFile (SystemRoot::map ("/Library/Application Support/Other/keep.txt")),
+        makeFile (SystemRoot::map (makerFolder + "Big Organ/keep.txt")),
+        makeFile (SystemRoot::map (makerFolder + "ab/keep.txt")),
     };
 
     struct Case { bool expansion; const char* name; bool refused; };
@@ -118,7 +119,7 @@ TEST (Uninstall, RemovesAnExpansionsFilesAndTheFoldersLeftEmpty)
     ScopedHelper helper;
     ASSERT_TRUE (helper.installed);
 
-    auto folder = systemFile (makerFolder + "Big Organ");
+    auto folder = SystemRoot::map (makerFolder + "Big Organ");
     std::vector<juce::String> files { "Samples/Kit/a.wav", "Samples/Kit/b.wav", "Samples/Loops/Deep/Deeper/c.wav",
                                       "Presets/p.preset", "Missing/x.wav" };
 
@@ -158,9 +159,9 @@ TEST (Uninstall, RefusesExpansionEntriesOutsideTheExpansionsFolder)
     ScopedHelper helper;
     ASSERT_TRUE (helper.installed);
 
-    auto sibling = makeFile (systemFile (makerFolder + "Other/keep.wav"));
-    auto bundle = makeFile (systemFile ("/Library/Audio/Plug-Ins/VST3/Big Organ.vst3/Contents/MacOS/Big Organ"));
-    auto own = makeFile (systemFile (makerFolder + "Big Organ/Kit/keep.wav"));
+    auto sibling = makeFile (SystemRoot::map (makerFolder + "Other/keep.wav"));
+    auto bundle = makeFile (SystemRoot::map ("/Library/Audio/Plug-Ins/VST3/Big Organ.vst3/Contents/MacOS/Big Organ"));
+    auto own = makeFile (SystemRoot::map (makerFolder + "Big Organ/Kit/keep.wav"));
 
     const std::vector<juce::String> entries { "../Other/keep.wav", "Kit/../../Other/keep.wav", "/Library/Audio/Plug-Ins/VST3/Big Organ.vst3",
                                               "", ".", "./", "Kit/.." };

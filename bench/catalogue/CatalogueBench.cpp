@@ -8,14 +8,15 @@
 // It also times the merge once more per round with the log emptied first, to show how much
 // of the merge is the log's size cap at work.
 
+#include "BenchSupport.h"
 #include "DevServerProcess.h"
+#include "ProductsPageDemo.h"
+#include "Sandbox.h"
 
 #include "app/Config.h"
 #include "app/GlobalLogger.h"
 #include "cloud/Account.h"
 #include "cloud/CatalogueMerge.h"
-
-#include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <atomic>
@@ -103,6 +104,9 @@ static constexpr bool heapCounted = false;
 
 namespace
 {
+using BenchSupport::median;
+using BenchSupport::now;
+
 struct Phase
 {
     double milliseconds = 0;
@@ -114,29 +118,12 @@ Phase measure (Fn&& fn)
 {
     auto start = heapInUse.load();
     heapPeak = start;
-    auto t0 = juce::Time::getMillisecondCounterHiRes();
+    auto t0 = now();
     fn();
     Phase phase;
-    phase.milliseconds = juce::Time::getMillisecondCounterHiRes() - t0;
+    phase.milliseconds = now() - t0;
     phase.peakBytes = heapPeak.load() - start;
     return phase;
-}
-
-std::vector<MarnCloud::Product> fetch (MarnCloud::Account& account)
-{
-    std::optional<std::vector<MarnCloud::Product>> received;
-    account.fetchProducts ([&received] (std::vector<MarnCloud::Product> products) { received = std::move (products); });
-
-    while (! received.has_value())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-
-    return std::move (*received);
-}
-
-double median (std::vector<double> values)
-{
-    std::sort (values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // Some products are installed: their VST3 bundles exist under the temporary system root.
@@ -158,10 +145,7 @@ int main (int argc, char** argv)
     const int rounds = argc > 2 ? std::max (1, std::atoi (argv[2])) : 7;
 
     // Everything the merge reads or writes lies in a temporary home and system root.
-    auto sandbox = juce::File::createTempFile ("catalogue-bench");
-    sandbox.createDirectory();
-    ::setenv ("HOME", sandbox.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
-    ::setenv ("MARNHOLT_SYSTEM_ROOT", sandbox.getChildFile ("root").getFullPathName().toRawUTF8(), 1);
+    const Sandbox sandbox ("catalogue-bench");
 
     // The merge reports each product that is not installed on standard error.
     auto devNull = ::open ("/dev/null", O_WRONLY);
@@ -184,8 +168,8 @@ int main (int argc, char** argv)
         account.token = server.tokenFor ("demo@example.com");
         auto types = TypeManager::withDefaults();
 
-        auto warmUp = fetch (account);
-        installSomeBundles (warmUp, sandbox.getChildFile ("root"));
+        auto warmUp = fetchCatalogue (account, 60000);
+        installSomeBundles (warmUp, sandbox.root());
         CatalogueMerge::merge (warmUp, types, true);
         warmUp.clear();
 
@@ -195,7 +179,7 @@ int main (int argc, char** argv)
         for (int i = 0; i < rounds; ++i)
         {
             std::vector<MarnCloud::Product> products;
-            auto f = measure ([&] { products = fetch (account); });
+            auto f = measure ([&] { products = fetchCatalogue (account, 60000); });
 
             std::vector<Product> list;
             auto m = measure ([&] { list = CatalogueMerge::merge (products, types, true); });
@@ -230,6 +214,5 @@ int main (int argc, char** argv)
         result = (records == 0) ? 1 : 0;
     }
 
-    sandbox.deleteRecursively();
     return result;
 }

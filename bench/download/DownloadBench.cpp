@@ -7,18 +7,16 @@
 //   download_bench [megabytes [read-buffer-KiB [folder]]]   (default 300)
 
 #include "DevServerProcess.h"
+#include "HelperToolSupport.h"
+#include "Sandbox.h"
 
-#include "cloud/MarnetRequest.h"
-#include "app/Config.h"
+#include "install/DownloadFolders.h"
 #include "install/Installer.h"
-#include "install/helper/HelperBridge.h"
-#include "app/Config.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include <unistd.h>
@@ -138,57 +136,39 @@ double timeHelperPlacement (const juce::File& archive, const juce::File& folder,
     return elapsed;
 }
 
-void benchPlacement (int count)
+void benchPlacement (const Sandbox& sandbox, int count)
 {
-    // A sandbox of our own, with the helper tool installed from the built bundle.
-    auto sandbox = juce::File::createTempFile ("placement-bench");
-    auto home = sandbox.getChildFile ("home");
-    auto root = sandbox.getChildFile ("root");
-    home.createDirectory();
-    root.createDirectory();
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    ::setenv ("MARNHOLT_SYSTEM_ROOT", root.getFullPathName().toRawUTF8(), 1);
-    ::setenv ("MARNHOLT_APP_BUNDLE", (juce::String (MARNHOLT_BUILD_DIR) + "/Marnholt Helper.app").toRawUTF8(), 1);
+    // The helper tool of the built bundle, installed into the sandbox's system root.
+    HelperToolSupport::ScopedHelper helper;
 
-    HelperBridge helper;
-    theHelper = &helper;
-
-    if (! helper.install (Config::wantedHelperVersion()))
+    if (! helper.installed)
     {
         std::fprintf (stderr, "the helper tool could not be installed\n");
         return;
     }
 
-    auto archive = sandbox.getChildFile ("many.zip");
+    auto archive = sandbox.folder().getChildFile ("many.zip");
     auto contents = writeManyFileArchive (archive, count);
-    auto downloads = home.getChildFile ("Library/Application Support/Marnholt/downloads/2");
+    auto downloads = DownloadFolders::folder (2);
 
     double local = 1e9, placed = 1e9;
 
     for (int round = 0; round < 3; ++round)
     {
-        local = std::min (local, timeLocalPlacement (archive, sandbox.getChildFile ("local"), count));
-        root.getChildFile ("Library/Application Support/Marnholt/Many").deleteRecursively();
+        local = std::min (local, timeLocalPlacement (archive, sandbox.folder().getChildFile ("local"), count));
+        sandbox.root().getChildFile ("Library/Application Support/Marnholt/Many").deleteRecursively();
         placed = std::min (placed, timeHelperPlacement (archive, downloads, contents));
     }
 
     std::printf ("archive of %d files, complete to placed: helper tool %.0f ms, local unzip and renames %.0f ms, ratio %.2f\n",
                  count, placed * 1000.0, local * 1000.0, placed / local);
-
-    theHelper = nullptr;
-    std::filesystem::remove_all (sandbox.getFullPathName().toStdString());
-}
-
-juce::String archiveUrl (DevServerProcess& server, const juce::String& name)
-{
-    auto request = juce::URL (server.apiBase() + "/zel/getPluginResourceURL").withPOSTData ("{\"name\": \"" + name + "\"}");
-    return MarnetRequest::performSynchronous (request, MarnetRequest::Method::post, MarnetRequest::ContentType::json,
-                                              10000, server.tokenFor ("demo@example.com")).json["url"].toString();
 }
 }
 
 int main (int argc, char** argv)
 {
+    // The transfers log, and the placement installs the helper tool: all of it in here.
+    const Sandbox sandbox ("download-bench");
     juce::ScopedJuceInitialiser_GUI juce;
     int megabytes = argc > 1 ? std::atoi (argv[1]) : 300;
 
@@ -205,10 +185,10 @@ int main (int argc, char** argv)
 
     // Four transfers of one archive (the server serves it from memory; building four such
     // archives would hold gigabytes).
-    auto url = archiveUrl (server, "bigorgan2");
+    auto url = server.archiveUrl ("bigorgan2");
     juce::StringArray urls { url, url, url, url };
 
-    auto folder = argc > 3 ? juce::File (argv[3]) : juce::File::createTempFile ("download-bench");
+    auto folder = argc > 3 ? juce::File (argv[3]) : sandbox.folder().getChildFile ("transfers");
     folder.createDirectory();
 
     // The server builds the archive on its first request.
@@ -236,6 +216,6 @@ int main (int argc, char** argv)
 
     folder.deleteRecursively();
 
-    benchPlacement (2000);
+    benchPlacement (sandbox, 2000);
     return 0;
 }

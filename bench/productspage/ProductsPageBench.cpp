@@ -20,8 +20,11 @@
 // missing "/Library/..." file lists its folder to match the name ignoring case, as macOS
 // would, and folders full of installed bundles make that look-up cost grow with them.
 
+#include "BenchSupport.h"
 #include "ProductsPageDemo.h"
+#include "Sandbox.h"
 #include "StandInCellDelegate.h"
+#include "TestSupport.h"
 
 #include "app/GlobalLogger.h"
 #include "platform/SystemRoot.h"
@@ -35,7 +38,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
@@ -61,16 +63,8 @@ void resetPeak()
     std::ofstream ("/proc/self/clear_refs") << "5";
 }
 
-double now()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
-
-double median (std::vector<double> values)
-{
-    std::sort (values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using BenchSupport::median;
+using BenchSupport::now;
 
 // Some products are installed: all format bundles of every third plug-in, the contents of
 // every second expansion. The cards then spread over every section.
@@ -142,8 +136,7 @@ Figures measure (int productCount, int rounds)
 
             t0 = now();
 
-            while (! everyCardHasItsImages (page) && now() - t0 < 120000)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            TestSupport::runLoopUntil ([&page] { return everyCardHasItsImages (page); }, 120000, 5);
 
             images.push_back (now() - t0);
 
@@ -174,7 +167,7 @@ Figures measure (int productCount, int rounds)
         }
 
         // Posted repaints of the loaders go before the next round.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        TestSupport::runLoopFor (200);
     }
 
     f.cellsMs = median (cells);
@@ -201,10 +194,7 @@ int main (int argc, char** argv)
     const int rounds = argc > 3 ? std::max (1, std::atoi (argv[3])) : 3;
 
     // Everything the page reads or writes lies in a temporary home and system root.
-    char pattern[] = "/tmp/productspage-bench-XXXXXX";
-    const juce::File sandbox (juce::String (::mkdtemp (pattern)));
-    ::setenv ("HOME", sandbox.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
-    ::setenv ("MARNHOLT_SYSTEM_ROOT", sandbox.getChildFile ("root").getFullPathName().toRawUTF8(), 1);
+    const Sandbox sandbox ("productspage-bench");
 
     // The merge reports each product that is not installed on standard error.
     ::dup2 (::open ("/dev/null", O_WRONLY), 2);
@@ -228,7 +218,5 @@ int main (int argc, char** argv)
                      a.cards > 0 ? (double) b.cards / (double) a.cards : 0.0, b.peakMiB, large);
     }
 
-    std::error_code ignored;
-    std::filesystem::remove_all (sandbox.getFullPathName().toStdString(), ignored);
     return 0;
 }

@@ -18,9 +18,10 @@
 // helper-tool check (a few ms once the tool runs), and the token check, a cloud request
 // through JUCE's URL stream, whose libcurl backend sleeps 100 ms before its first step.
 
+#include "BenchSupport.h"
 #include "DevServerProcess.h"
-
-#include "app/MainComponent.h"
+#include "Sandbox.h"
+#include "TestSupport.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -37,16 +38,8 @@
 
 namespace
 {
-double now()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
-
-double median (std::vector<double> values)
-{
-    std::sort (values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using BenchSupport::median;
+using BenchSupport::now;
 
 pid_t start (const juce::File& executable)
 {
@@ -186,36 +179,21 @@ double timeToFirstFrame (const ScreenProbe& screen, const juce::File& executable
     return result;
 }
 
-juce::File makeSandbox()
-{
-    auto sandbox = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getNonexistentChildFile ("marnholt-startup-bench", {}, false);
-    sandbox.getChildFile ("home").createDirectory();
-    sandbox.getChildFile ("root").createDirectory();
-
-    ::setenv ("HOME", sandbox.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
-    ::setenv ("MARNHOLT_SYSTEM_ROOT", sandbox.getChildFile ("root").getFullPathName().toRawUTF8(), 1);
-    ::setenv ("MARNHOLT_OPEN_COMMAND", "/bin/true", 1);
-    ::unsetenv ("XDG_CONFIG_HOME");
-    return sandbox;
-}
-
 // A user who logged in before: the settings hold a token the server accepts, and the address
 // of the stand-in cloud.
 void storeLogin (const DevServerProcess& server)
 {
-    juce::PropertiesFile settings (MainComponent::settingsFile(), MainComponent::settingsOptions());
-    settings.setValue ("email", "demo@example.com");
-    settings.setValue ("token", server.tokenFor ("demo@example.com"));
-    settings.setValue ("acceptedTerms", "yes");
-    settings.setValue ("useTestUrl", true);
-    settings.setValue ("testUrl", server.baseUrl());
-    settings.saveIfNeeded();
+    TestSupport::writeSettings ({ { "email", "demo@example.com" },
+                                  { "token", server.tokenFor ("demo@example.com") },
+                                  { "acceptedTerms", "yes" },
+                                  { "useTestUrl", true },
+                                  { "testUrl", server.baseUrl() } });
 }
 }
 
 int main (int argc, char** argv)
 {
+    const Sandbox sandbox ("marnholt-startup-bench");
     juce::ScopedJuceInitialiser_GUI juce;
     const int rounds = argc > 1 ? std::max (1, std::atoi (argv[1])) : 7;
 
@@ -227,7 +205,6 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    auto sandbox = makeSandbox();
     DevServerProcess server;
 
     if (! server.isRunning())
@@ -238,9 +215,8 @@ int main (int argc, char** argv)
 
     storeLogin (server);
 
-    const juce::File buildDir (MARNHOLT_BUILD_DIR);
-    const auto app = buildDir.getChildFile ("Marnholt Helper.app/Contents/MacOS/Marnholt Helper");
-    const auto bare = buildDir.getChildFile ("bench/startup_window");
+    const auto app = TestSupport::appExecutable();
+    const auto bare = juce::File (MARNHOLT_BUILD_DIR).getChildFile ("bench/startup_window");
 
     std::printf ("warm-up: application %.0f ms (helper tool installed), bare window %.0f ms\n",
                  timeToFirstFrame (screen, app), timeToFirstFrame (screen, bare));
@@ -275,14 +251,6 @@ int main (int argc, char** argv)
     std::printf ("first frame, median of %d: application %.1f ms, bare window %.1f ms, ratio %.2f\n",
                  rounds, appMedian, bareMedian, appMedian / bareMedian);
 
-    // The helper tool the application started from the sandbox ends with it.
-    juce::ChildProcess().start (juce::StringArray { "pkill", "-f", sandbox.getFullPathName() });
-    juce::Thread::sleep (200);
-    server.stop();
-    if (std::getenv ("MARNHOLT_BENCH_KEEP_SANDBOX") == nullptr)
-        sandbox.deleteRecursively();
-    else
-        std::printf ("sandbox kept: %s\n", sandbox.getFullPathName().toRawUTF8());
-
+    // The helper tool the application started from the sandbox ends when the sandbox goes.
     return 0;
 }

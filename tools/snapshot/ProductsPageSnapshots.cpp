@@ -5,6 +5,8 @@
 
 #include "ProductsPageDemo.h"
 #include "StandInCellDelegate.h"
+#include "TestSupport.h"
+#include "UiTestSupport.h"
 
 #include "platform/SystemRoot.h"
 #include "ui/ProductsPage.h"
@@ -14,25 +16,15 @@
 
 namespace
 {
-void runLoop (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
 void press (juce::Component& component, juce::Point<int> position, juce::ModifierKeys button)
 {
-    const auto now = juce::Time::getCurrentTime();
-    const auto point = position.toFloat();
-    component.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), point, button,
-                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                           juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                           juce::MouseInputSource::defaultTiltY, &component, &component, now, point, now, 1, false });
+    component.mouseDown (UiTestSupport::mouseEvent (component, position, button));
 }
 
 void click (juce::Button& button)
 {
     button.triggerClick();
-    runLoop (50);
+    TestSupport::runLoopFor (50);
 }
 
 // Places the files of some products and sets the versions their bundles would report (there
@@ -90,10 +82,7 @@ struct ShownPage
         page.newCellsWithProducts();
         page.reload();
 
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-
-        while (! everyCardHasItsImages (page) && juce::Time::getMillisecondCounter() < deadline)
-            runLoop (20);
+        TestSupport::runLoopUntil ([this] { return everyCardHasItsImages (page); }, 20000);
     }
 
     ProductsPage::Cell& cell (const juce::String& title) const
@@ -145,7 +134,7 @@ bool productsPages (const juce::File& folder)
         ok = save (shown.backdrop, folder, "products-plugins-selected") && ok;
 
         press (organ, { 200, 40 }, juce::ModifierKeys::rightButtonModifier);
-        runLoop (100);
+        TestSupport::runLoopFor (100);
         ok = save (shown.backdrop, folder, "products-release-notes") && ok;
 
         shown.page.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));   // closes the notes
@@ -163,11 +152,11 @@ bool productsPages (const juce::File& folder)
         auto& organ = shown.cell ("Big Organ 2");
         press (organ, { organ.getWidth() - 40, 10 }, juce::ModifierKeys::leftButtonModifier);
         press (shown.page, { 50, 20 }, juce::ModifierKeys::leftButtonModifier);
-        runLoop (100);
+        TestSupport::runLoopFor (100);
         ok = save (shown.backdrop, folder, "products-staff-wide") && ok;
     }
 
     // The fold-outs' delayed fold-ins are still pending: let them run out before the end.
-    runLoop (5200);
+    TestSupport::runLoopFor (5200);
     return ok;
 }

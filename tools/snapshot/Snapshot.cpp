@@ -1,6 +1,7 @@
 // Renders the application's pages and boxes, as the controller lays them out, into PNG
 // files of the folder given on the command line.
 
+#include "Sandbox.h"
 #include "SnapshotSupport.h"
 
 #include "app/SettingsPageDelegate.h"
@@ -166,7 +167,7 @@ int main (int argc, char** argv)
     folder.createDirectory();
 
     // Whatever the pages read or write (log, settings, installed files) stays in a sandbox.
-    const Sandbox sandbox;
+    const Sandbox sandbox ("marnholt-snapshot");
     bool ok = false;
 
     {

@@ -12,16 +12,6 @@ public:
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xfff1f3f5)); }
 };
 
-// A temporary HOME and system root for the whole run, removed at its end.
-class Sandbox
-{
-public:
-    Sandbox();
-    ~Sandbox();
-
-    juce::File folder;
-};
-
 // Writes the component as it paints itself to <folder>/<name>.png and says so.
 bool save (juce::Component& component, const juce::File& folder, const juce::String& name);
 
