@@ -4,6 +4,7 @@
 #include "UiTestSupport.h"
 
 #include "app/Config.h"
+#include "ui/ProductFiles.h"
 #include "ui/ReleaseNotesComponent.h"
 
 #include <gtest/gtest.h>
@@ -396,8 +397,8 @@ TEST (ProductsPage, InstalledProductsAndExpansionFiles)
 
     EXPECT_EQ (joined (titles), "Assets Only | Vst Only | Partial");
 
-    EXPECT_TRUE (ProductsPage::checkAnyExtensionFileInstalled (partial));
-    EXPECT_FALSE (ProductsPage::checkAnyExtensionFileInstalled (emptyContents));
-    EXPECT_FALSE (ProductsPage::checkAnyExtensionFileInstalled (orphan));
-    EXPECT_FALSE (ProductsPage::checkAnyExtensionFileInstalled (vstOnly));
+    EXPECT_TRUE (ProductFiles::anyInstalled (partial, true));
+    EXPECT_FALSE (ProductFiles::anyInstalled (emptyContents, true));
+    EXPECT_FALSE (ProductFiles::anyInstalled (orphan, true));
+    EXPECT_FALSE (ProductFiles::anyInstalled (vstOnly, true));
 }

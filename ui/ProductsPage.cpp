@@ -3,7 +3,6 @@
 #include "app/Config.h"
 #include "app/GlobalLogger.h"
 #include "install/helper/HelperBridge.h"
-#include "platform/SystemRoot.h"
 #include "ui/CustomFont.h"
 #include "ui/EmbeddedImage.h"
 #include "ui/ProductFiles.h"
@@ -379,26 +378,10 @@ std::vector<Product> ProductsPage::getInstalledProducts()
     std::vector<Product> installed;
 
     for (const auto& product : products)
-    {
-        const auto present = product.parentTitle.isEmpty() ? ProductFiles::anyPresent (product)
-                                                           : checkAnyExtensionFileInstalled (product);
-
-        if (present)
+        if (ProductFiles::anyInstalled (product, product.parentTitle.isNotEmpty()))
             installed.push_back (product);
-    }
 
     return installed;
-}
-
-bool ProductsPage::checkAnyExtensionFileInstalled (Product product)
-{
-    if (product.parentTitle.isEmpty() || product.contents.empty())
-        return false;
-
-    return std::any_of (product.contents.begin(), product.contents.end(), [&product] (const juce::String& entry)
-    {
-        return SystemRoot::exists (ProductFiles::expansionFilePath (product.parentTitle, entry));
-    });
 }
 
 //==============================================================================

@@ -10,8 +10,8 @@
 #include "install/Installer.h"
 #include "install/helper/HelperBridge.h"
 #include "platform/Opener.h"
-#include "platform/SystemRoot.h"
 #include "platform/UserFolders.h"
+#include "ui/ProductFiles.h"
 #include "ui/ProductsPageCell.h"
 #include "ui/Toast.h"
 
@@ -24,29 +24,6 @@ constexpr int expansionKind = 2;
 juce::String jsonString (const juce::String& value)
 {
     return juce::JSON::toString (juce::var (value));
-}
-
-bool isPresent (const ProductBinary& binary)
-{
-    return SystemRoot::exists (binary.localFile.getFullPathName());
-}
-
-// Whether any of the product's files is still on this computer.
-bool anythingLeftOf (const Product& product)
-{
-    if (product.parentTitle.isNotEmpty())
-        return ProductsPage::checkAnyExtensionFileInstalled (product);
-
-    for (const auto& binary : product.binaries)
-        if (isPresent (binary))
-            return true;
-
-    return false;
-}
-
-juce::String fileNameFormOf (const juce::String& title)
-{
-    return title == "Drovel" ? juce::String ("dr0vel") : title;
 }
 }
 
@@ -323,7 +300,7 @@ void ProductsPage::uninstallAnswered (Cell& cell, std::shared_ptr<int> remaining
     cell.selected = false;
     cell.repaint();
 
-    auto name = fileNameFormOf (cell.product.title);
+    auto name = ProductFiles::fileNameOf (cell.product.title);
 
     if (cell.kind == expansionKind)
     {
@@ -355,7 +332,7 @@ void ProductsPage::uninstallAnswered (Cell& cell, std::shared_ptr<int> remaining
         safeCell->resized();
 
         // A delete the helper tool refused leaves files behind: say so rather than claim success.
-        if (anythingLeftOf (safeCell->product))
+        if (ProductFiles::anyInstalled (safeCell->product, safeCell->kind == expansionKind))
             Toast::showBoxWithButtons (name, "Uninstall error: not every file could be removed", "OK", "", safePage.getComponent());
         else if (last)
             Toast::showToast (name, "Uninstalled", safePage.getComponent());
