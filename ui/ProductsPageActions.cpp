@@ -25,6 +25,22 @@ juce::String jsonString (const juce::String& value)
 {
     return juce::JSON::toString (juce::var (value));
 }
+
+// Asks the cloud's `endpoint` where the resource called `name` downloads from, blocking for up
+// to ten seconds; empty when the answer is not a download address.
+juce::String requestDownloadUrl (const juce::String& endpoint, const juce::String& name, const juce::String& body,
+                                 const juce::String& token)
+{
+    globalLoggerLog (endpoint + " " + name);
+    globalLoggerLog ("     " + endpoint + " json: " + body);
+
+    auto request = juce::URL (MarnCloud::kAPI_BASE_PATH + "/zel/" + endpoint).withPOSTData (body);
+    auto response = MarnetRequest::performSynchronous (request, MarnetRequest::Method::post, MarnetRequest::ContentType::json,
+                                                       10000, token);
+    auto url = response.statusCode == 200 ? response.json["url"].toString() : juce::String();
+    globalLoggerLog (endpoint + " url = " + url);
+    return url;
+}
 }
 
 //==============================================================================
@@ -154,15 +170,7 @@ bool ProductsPage::startInstall (Cell& cell)
     auto name = requestNameOf (product, expansion);
     auto body = pluginResourceRequestBody (name, expansion ? "macOS/Windows" : "macOS",
                                            product.latestVersion.toString(), product.build);
-
-    globalLoggerLog ("getPluginResourceURL " + name);
-    globalLoggerLog ("     getPluginResourceURL json: " + body);
-
-    auto request = juce::URL (MarnCloud::kAPI_BASE_PATH + "/zel/getPluginResourceURL").withPOSTData (body);
-    auto response = MarnetRequest::performSynchronous (request, MarnetRequest::Method::post, MarnetRequest::ContentType::json,
-                                                       10000, cell.delegate->getJWTToken());
-    auto url = response.statusCode == 200 ? response.json["url"].toString() : juce::String();
-    globalLoggerLog ("getPluginResourceURL url = " + url);
+    auto url = requestDownloadUrl ("getPluginResourceURL", name, body, cell.delegate->getJWTToken());
 
     if (url.isEmpty())
     {
@@ -359,17 +367,8 @@ void ProductsPage::Cell::manualButtonClicked()
     if (delegate == nullptr)
         return;
 
-    auto token = delegate->getJWTToken();
-    globalLoggerLog ("getManualResourceURL " + name);
-
     auto body = "{\n\"name\": " + jsonString (name) + "\n}";
-    auto request = juce::URL (MarnCloud::kAPI_BASE_PATH + "/zel/getManualResourceURL").withPOSTData (body);
-    globalLoggerLog ("     getManualResourceURL json: " + body);
-
-    auto response = MarnetRequest::performSynchronous (request, MarnetRequest::Method::post, MarnetRequest::ContentType::json,
-                                                       10000, token);
-    auto url = response.statusCode == 200 ? response.json["url"].toString() : juce::String();
-    globalLoggerLog ("getManualResourceURL url = " + url);
+    auto url = requestDownloadUrl ("getManualResourceURL", name, body, delegate->getJWTToken());
 
     if (url.isEmpty())
         return;
