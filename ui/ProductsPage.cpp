@@ -146,12 +146,12 @@ void ProductsPage::showView (int mode)
 
 void ProductsPage::resized()
 {
+    MarnPage::resized();
+
     const auto w = getWidth();
     const auto h = getHeight();
 
     tableView.setBounds (4, 90, w - 6, h - 134);
-    spinner.setBounds ((int) ((w - 100) * 0.5), (int) ((h - 100) * 0.5), 100, 100);
-    header.setBounds (100, 0, w - 100, 54);
     filterHeader.setBounds (17, 46, w - 34, 42);
 
     pluginsTab->setBounds (215, 11, 86, 24);
