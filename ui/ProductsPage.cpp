@@ -488,11 +488,9 @@ void ProductsPage::unSelectAllAllButtons()
 
 void ProductsPage::selectAllClicked (MyToggleButton* pressed)
 {
-    setSelectButtonOn (*pressed, ! pressed->filled);
-
-    for (auto* button : { selectNotUpdatedButton.get(), selectNotInstalledButton.get(), selectNotInstalledExpansionsButton.get() })
-        if (button != pressed)
-            setSelectButtonOn (*button, false);
+    const auto on = ! pressed->filled;
+    unSelectAllAllButtons();
+    setSelectButtonOn (*pressed, on);
 
     selectAllButtonPressed (pressed);
 }
