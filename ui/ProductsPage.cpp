@@ -509,8 +509,7 @@ void ProductsPage::selectAllButtonPressed (MyToggleButton* pressed)
         else if (pressed == selectNotInstalledButton.get())
             select = on && cell->section == sectionNotInstalled && ! isExpansion;
         else if (pressed == selectNotInstalledExpansionsButton.get())
-            select = on && cell->section == sectionNotInstalled && isExpansion && ! cell->product.binaries.empty()
-                  && ! ProductFiles::formatPresence (cell->product).all;
+            select = on && cell->section == sectionNotInstalled && isExpansion && ! cell->isInstalled();
 
         cell->selected = select;
         cell->repaint();
