@@ -12,9 +12,9 @@
 #include "install/helper/HelperBridge.h"
 #include "platform/AppBundle.h"
 #include "platform/NSLog.h"
-#include "platform/SystemRoot.h"
 #include "platform/UserFolders.h"
 #include "ui/LoginPage.h"
+#include "ui/ProductFiles.h"
 #include "ui/ProductsPage.h"
 #include "ui/SettingsPage.h"
 #include "ui/Toast.h"
@@ -365,26 +365,17 @@ void MainComponent::wipePressed (std::vector<Product> products)
 
     for (const auto& product : products)
     {
-        if (product.parentTitle.isNotEmpty())
-        {
-            if (ProductsPage::checkAnyExtensionFileInstalled (product))
-            {
-                globalLoggerLog ("will wipe: " + product.title);
-                Installer::unInstallExtension (product.parentTitle, product.contents);
-            }
+        const auto expansion = product.parentTitle.isNotEmpty();
 
+        if (! ProductFiles::anyInstalled (product, expansion))
             continue;
-        }
 
-        for (const auto& binary : product.binaries)
-        {
-            if (SystemRoot::exists (binary.localFile.getFullPathName()))
-            {
-                globalLoggerLog ("will wipe: " + product.title);
-                Installer::unInstall (product.title == "Drovel" ? juce::String ("dr0vel") : product.title, getTypeManager());
-                break;
-            }
-        }
+        globalLoggerLog ("will wipe: " + product.title);
+
+        if (expansion)
+            Installer::unInstallExtension (product.parentTitle, product.contents);
+        else
+            Installer::unInstall (ProductFiles::fileNameOf (product.title), getTypeManager());
     }
 
     getProducts (false);

@@ -5,6 +5,7 @@
 
 #include "app/Config.h"
 #include "platform/SystemRoot.h"
+#include "ui/ProductFiles.h"
 #include "ui/ReleaseNotesComponent.h"
 
 #include <gtest/gtest.h>
@@ -397,8 +398,8 @@ TEST (ProductsPage, InstalledProductsAndExpansionFiles)
 
     EXPECT_EQ (joined (titles), "Assets Only | Vst Only | Partial");
 
-    EXPECT_TRUE (ProductsPage::checkAnyExtensionFileInstalled (partial));
-    EXPECT_FALSE (ProductsPage::checkAnyExtensionFileInstalled (emptyContents));
-    EXPECT_FALSE (ProductsPage::checkAnyExtensionFileInstalled (orphan));
-    EXPECT_FALSE (ProductsPage::checkAnyExtensionFileInstalled (vstOnly));
+    EXPECT_TRUE (ProductFiles::anyInstalled (partial, true));
+    EXPECT_FALSE (ProductFiles::anyInstalled (emptyContents, true));
+    EXPECT_FALSE (ProductFiles::anyInstalled (orphan, true));
+    EXPECT_FALSE (ProductFiles::anyInstalled (vstOnly, true));
 }

@@ -3,9 +3,8 @@
 #include "app/Config.h"
 #include "platform/Opener.h"
 #include "ui/CustomFont.h"
+#include "ui/EmbeddedImage.h"
 #include "ui/MarnCAUI.h"
-
-#include <MarnholtResources.h>
 
 namespace
 {
@@ -306,8 +305,8 @@ bool LoginPage::keyPressed (const juce::KeyPress& key)
 //==============================================================================
 void LoginPage::paint (juce::Graphics& g)
 {
-    const auto wordMark = juce::ImageCache::getFromMemory (MarnholtResources::wordMarkDark_png,
-                                                           MarnholtResources::wordMarkDark_pngSize);
+    const auto wordMark = embeddedImage ("wordMarkDark_png");
+
     if (wordMark.isValid())
         g.drawImage (wordMark, 190, 191, (int) (wordMark.getWidth() * 0.5), (int) (wordMark.getHeight() * 0.5),
                      0, 0, wordMark.getWidth(), wordMark.getHeight());

@@ -9,8 +9,7 @@ namespace ProductFiles
 {
 bool isPresent (const ProductBinary& binary)
 {
-    const auto path = binary.localFile.getFullPathName();
-    return path.isNotEmpty() && SystemRoot::exists (path);
+    return SystemRoot::exists (binary.localFile.getFullPathName());
 }
 
 bool isFormatBinary (const ProductBinary& binary)
@@ -21,6 +20,25 @@ bool isFormatBinary (const ProductBinary& binary)
 bool anyPresent (const Product& product)
 {
     return std::any_of (product.binaries.begin(), product.binaries.end(), isPresent);
+}
+
+bool anyInstalled (const Product& product, bool expansion)
+{
+    if (! expansion)
+        return anyPresent (product);
+
+    if (product.parentTitle.isEmpty())
+        return false;
+
+    return std::any_of (product.contents.begin(), product.contents.end(), [&product] (const juce::String& entry)
+    {
+        return SystemRoot::exists (expansionFilePath (product.parentTitle, entry));
+    });
+}
+
+juce::String fileNameOf (const juce::String& title)
+{
+    return title == "Drovel" ? juce::String ("dr0vel") : title;
 }
 
 FormatPresence formatPresence (const Product& product)

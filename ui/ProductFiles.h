@@ -8,7 +8,7 @@
 // ones.
 namespace ProductFiles
 {
-// The binary's file or bundle exists; an empty path never does.
+// The binary's file or bundle exists.
 bool isPresent (const ProductBinary& binary);
 
 // A plug-in format's binary (not the expansion assets).
@@ -16,6 +16,15 @@ bool isFormatBinary (const ProductBinary& binary);
 
 // Some binary, the assets included, is present.
 bool anyPresent (const Product& product);
+
+// Something of the product is on this computer: for an expansion one of its content files (an
+// expansion without a parent has no place for them), otherwise one of its binaries. Callers
+// differ in how they tell an expansion, so they say which it is.
+bool anyInstalled (const Product& product, bool expansion);
+
+// The name the product's files and uninstall go by: its title, except "Drovel", whose files
+// are named "dr0vel".
+juce::String fileNameOf (const juce::String& title);
 
 // Which format binaries are present, each tested once: `any` some of them, `all` every one
 // (the product titled "Quor" has no VST build, so its VST binary is not asked for there).

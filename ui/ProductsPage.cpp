@@ -3,7 +3,6 @@
 #include "app/Config.h"
 #include "app/GlobalLogger.h"
 #include "install/helper/HelperBridge.h"
-#include "platform/SystemRoot.h"
 #include "ui/CustomFont.h"
 #include "ui/EmbeddedImage.h"
 #include "ui/ProductFiles.h"
@@ -147,12 +146,12 @@ void ProductsPage::showView (int mode)
 
 void ProductsPage::resized()
 {
+    MarnPage::resized();
+
     const auto w = getWidth();
     const auto h = getHeight();
 
     tableView.setBounds (4, 90, w - 6, h - 134);
-    spinner.setBounds ((int) ((w - 100) * 0.5), (int) ((h - 100) * 0.5), 100, 100);
-    header.setBounds (100, 0, w - 100, 54);
     filterHeader.setBounds (17, 46, w - 34, 42);
 
     pluginsTab->setBounds (215, 11, 86, 24);
@@ -379,26 +378,10 @@ std::vector<Product> ProductsPage::getInstalledProducts()
     std::vector<Product> installed;
 
     for (const auto& product : products)
-    {
-        const auto present = product.parentTitle.isEmpty() ? ProductFiles::anyPresent (product)
-                                                           : checkAnyExtensionFileInstalled (product);
-
-        if (present)
+        if (ProductFiles::anyInstalled (product, product.parentTitle.isNotEmpty()))
             installed.push_back (product);
-    }
 
     return installed;
-}
-
-bool ProductsPage::checkAnyExtensionFileInstalled (Product product)
-{
-    if (product.parentTitle.isEmpty() || product.contents.empty())
-        return false;
-
-    return std::any_of (product.contents.begin(), product.contents.end(), [&product] (const juce::String& entry)
-    {
-        return SystemRoot::exists (ProductFiles::expansionFilePath (product.parentTitle, entry));
-    });
 }
 
 //==============================================================================
@@ -505,11 +488,9 @@ void ProductsPage::unSelectAllAllButtons()
 
 void ProductsPage::selectAllClicked (MyToggleButton* pressed)
 {
-    setSelectButtonOn (*pressed, ! pressed->filled);
-
-    for (auto* button : { selectNotUpdatedButton.get(), selectNotInstalledButton.get(), selectNotInstalledExpansionsButton.get() })
-        if (button != pressed)
-            setSelectButtonOn (*button, false);
+    const auto on = ! pressed->filled;
+    unSelectAllAllButtons();
+    setSelectButtonOn (*pressed, on);
 
     selectAllButtonPressed (pressed);
 }
@@ -528,8 +509,7 @@ void ProductsPage::selectAllButtonPressed (MyToggleButton* pressed)
         else if (pressed == selectNotInstalledButton.get())
             select = on && cell->section == sectionNotInstalled && ! isExpansion;
         else if (pressed == selectNotInstalledExpansionsButton.get())
-            select = on && cell->section == sectionNotInstalled && isExpansion && ! cell->product.binaries.empty()
-                  && ! ProductFiles::formatPresence (cell->product).all;
+            select = on && cell->section == sectionNotInstalled && isExpansion && ! cell->isInstalled();
 
         cell->selected = select;
         cell->repaint();

@@ -197,9 +197,6 @@ public:
     // Copies of the records that are installed on this computer, in page order.
     std::vector<Product> getInstalledProducts();
 
-    // Whether any content file of an expansion is present.
-    static bool checkAnyExtensionFileInstalled (Product product);
-
     // Removes and destroys the open release-notes popup, if any.
     void closeReleaseNotes();
 

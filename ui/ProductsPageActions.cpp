@@ -10,8 +10,8 @@
 #include "install/Installer.h"
 #include "install/helper/HelperBridge.h"
 #include "platform/Opener.h"
-#include "platform/SystemRoot.h"
 #include "platform/UserFolders.h"
+#include "ui/ProductFiles.h"
 #include "ui/ProductsPageCell.h"
 #include "ui/Toast.h"
 
@@ -26,27 +26,20 @@ juce::String jsonString (const juce::String& value)
     return juce::JSON::toString (juce::var (value));
 }
 
-bool isPresent (const ProductBinary& binary)
+// Asks the cloud's `endpoint` where the resource called `name` downloads from, blocking for up
+// to ten seconds; empty when the answer is not a download address.
+juce::String requestDownloadUrl (const juce::String& endpoint, const juce::String& name, const juce::String& body,
+                                 const juce::String& token)
 {
-    return SystemRoot::exists (binary.localFile.getFullPathName());
-}
+    globalLoggerLog (endpoint + " " + name);
+    globalLoggerLog ("     " + endpoint + " json: " + body);
 
-// Whether any of the product's files is still on this computer.
-bool anythingLeftOf (const Product& product)
-{
-    if (product.parentTitle.isNotEmpty())
-        return ProductsPage::checkAnyExtensionFileInstalled (product);
-
-    for (const auto& binary : product.binaries)
-        if (isPresent (binary))
-            return true;
-
-    return false;
-}
-
-juce::String fileNameFormOf (const juce::String& title)
-{
-    return title == "Drovel" ? juce::String ("dr0vel") : title;
+    auto request = juce::URL (MarnCloud::kAPI_BASE_PATH + "/zel/" + endpoint).withPOSTData (body);
+    auto response = MarnetRequest::performSynchronous (request, MarnetRequest::Method::post, MarnetRequest::ContentType::json,
+                                                       10000, token);
+    auto url = response.statusCode == 200 ? response.json["url"].toString() : juce::String();
+    globalLoggerLog (endpoint + " url = " + url);
+    return url;
 }
 }
 
@@ -177,15 +170,7 @@ bool ProductsPage::startInstall (Cell& cell)
     auto name = requestNameOf (product, expansion);
     auto body = pluginResourceRequestBody (name, expansion ? "macOS/Windows" : "macOS",
                                            product.latestVersion.toString(), product.build);
-
-    globalLoggerLog ("getPluginResourceURL " + name);
-    globalLoggerLog ("     getPluginResourceURL json: " + body);
-
-    auto request = juce::URL (MarnCloud::kAPI_BASE_PATH + "/zel/getPluginResourceURL").withPOSTData (body);
-    auto response = MarnetRequest::performSynchronous (request, MarnetRequest::Method::post, MarnetRequest::ContentType::json,
-                                                       10000, cell.delegate->getJWTToken());
-    auto url = response.statusCode == 200 ? response.json["url"].toString() : juce::String();
-    globalLoggerLog ("getPluginResourceURL url = " + url);
+    auto url = requestDownloadUrl ("getPluginResourceURL", name, body, cell.delegate->getJWTToken());
 
     if (url.isEmpty())
     {
@@ -323,7 +308,7 @@ void ProductsPage::uninstallAnswered (Cell& cell, std::shared_ptr<int> remaining
     cell.selected = false;
     cell.repaint();
 
-    auto name = fileNameFormOf (cell.product.title);
+    auto name = ProductFiles::fileNameOf (cell.product.title);
 
     if (cell.kind == expansionKind)
     {
@@ -355,7 +340,7 @@ void ProductsPage::uninstallAnswered (Cell& cell, std::shared_ptr<int> remaining
         safeCell->resized();
 
         // A delete the helper tool refused leaves files behind: say so rather than claim success.
-        if (anythingLeftOf (safeCell->product))
+        if (ProductFiles::anyInstalled (safeCell->product, safeCell->kind == expansionKind))
             Toast::showBoxWithButtons (name, "Uninstall error: not every file could be removed", "OK", "", safePage.getComponent());
         else if (last)
             Toast::showToast (name, "Uninstalled", safePage.getComponent());
@@ -382,17 +367,8 @@ void ProductsPage::Cell::manualButtonClicked()
     if (delegate == nullptr)
         return;
 
-    auto token = delegate->getJWTToken();
-    globalLoggerLog ("getManualResourceURL " + name);
-
     auto body = "{\n\"name\": " + jsonString (name) + "\n}";
-    auto request = juce::URL (MarnCloud::kAPI_BASE_PATH + "/zel/getManualResourceURL").withPOSTData (body);
-    globalLoggerLog ("     getManualResourceURL json: " + body);
-
-    auto response = MarnetRequest::performSynchronous (request, MarnetRequest::Method::post, MarnetRequest::ContentType::json,
-                                                       10000, token);
-    auto url = response.statusCode == 200 ? response.json["url"].toString() : juce::String();
-    globalLoggerLog ("getManualResourceURL url = " + url);
+    auto url = requestDownloadUrl ("getManualResourceURL", name, body, delegate->getJWTToken());
 
     if (url.isEmpty())
         return;

@@ -195,7 +195,7 @@ bool ProductsPage::Cell::checkExtensionAllfilesInstalled()
     {
         const auto path = ProductFiles::expansionFilePath (product.parentTitle, entry);
 
-        if (path.isEmpty() || ! SystemRoot::exists (path))
+        if (! SystemRoot::exists (path))
         {
             globalLoggerLog ("checkExtensionAllfilesInstalled NOT installed: " + product.title);
             return false;
@@ -527,7 +527,7 @@ void ProductsPage::Cell::timerCallback()
 
 void ProductsPage::Cell::reportInstallEnd()
 {
-    const auto name = product.title == "Drovel" ? juce::String ("dr0vel") : product.title;
+    const auto name = ProductFiles::fileNameOf (product.title);
 
     auto showError = [this, &name] { Toast::showBoxWithButtons (name, "Install error: " + installMessage, "OK", "", page); };
 
