@@ -271,13 +271,17 @@ TEST_F (InstallRoadFixture, ManualIsDownloadedAndOpened)
 TEST_F (InstallRoadFixture, StoreViewOpensTheProductsWebPageInstead)
 {
     UiTestSupport::OpenedPages opened;
-    auto* organ = cell ("Big Organ 2");
-    organ->section = sectionInstruments;
-    organ->manualButtonClicked();
+    UiTestSupport::click (*page().exploreTab);
+    cell ("Big Organ 2")->manualButtonClicked();
 
     ASSERT_TRUE (opened.waitFor (1));
     EXPECT_EQ (opened.lines()[0], Config::webSiteBase() + "/products/bigorgan2");
     EXPECT_EQ (requestsTo ("/api/zel/getManualResourceURL"), 0);
+
+    UiTestSupport::click (*page().pluginsTab);
+    cell ("Big Organ 2")->manualButtonClicked();
+    EXPECT_TRUE (TestSupport::waitForLog ("downloadManual result = 1")) << "back in the Plug-ins view the manual is downloaded";
+    EXPECT_TRUE (TestSupport::runLoopUntil ([this] { return requestsTo ("/api/zel/getManualResourceURL") == 1; }));
 }
 
 TEST_F (InstallRoadFixture, AFailedManualDownloadKeepsTheGoodOne)

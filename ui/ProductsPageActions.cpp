@@ -358,7 +358,9 @@ void ProductsPage::Cell::manualButtonClicked()
         return;
 
     // In the store view the products are for sale: their web page tells more than a manual.
-    if (section == sectionInstruments || section == sectionEffects)
+    // The classification never stores the store view's sections in the cell itself; the
+    // meta view keeps the section under which the list last placed the card.
+    if (metaView.section == sectionInstruments || metaView.section == sectionEffects)
     {
         Opener::openUrl (Config::webSiteBase() + "/products/" + name.toLowerCase());
         return;
