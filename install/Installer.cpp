@@ -2,6 +2,7 @@
 
 #include "app/DelayedCall.h"
 #include "app/GlobalLogger.h"
+#include "cloud/ProductSettingsFile.h"
 #include "install/ArchiveTransfer.h"
 #include "install/DownloadFolders.h"
 #include "install/helper/HelperBridge.h"
@@ -29,13 +30,8 @@ void printOut (const juce::String& text)
     std::fflush (stdout);
 }
 
-// Names come from the cloud and are joined into privileged deletes: each must stay one entry
-// of the folder it is joined to. (A juce::String cannot hold a NUL, so a text from the cloud
-// is cut at one before it gets here.)
-bool isSafeName (const juce::String& name)
-{
-    return ! name.containsChar ('/') && name != "." && name != "..";
-}
+// Names come from the cloud and are joined into privileged deletes.
+using ProductSettingsFile::isSafeName;
 
 // An expansion's entry must name something inside the expansion's folder: relative, with no
 // ".." segment, and not the folder itself.
