@@ -118,7 +118,7 @@ void Product::debugprintPropertiesFile (juce::PropertiesFile* file)
 
 juce::String Product::bundleNameOf (const juce::String& title)
 {
-    return title == "Drovel" ? juce::String ("Dr0vel") : title.replace (" ", "");
+    return ProductSettingsFile::folderTitle (title).replace (" ", "");
 }
 
 juce::File Product::fetchLocalFile (PlugInTarget target, TypeManager typeManager) const

@@ -67,7 +67,7 @@ public:
     // text). No path for a title or settings name that would leave the folder.
     juce::File fetchLocalFile (PlugInTarget target, TypeManager typeManager) const;
 
-    // The bundle name of a title: without blanks, "Dr0vel" for "Drovel".
+    // The bundle name of a title: its folder title without blanks.
     static juce::String bundleNameOf (const juce::String& title);
 };
 }

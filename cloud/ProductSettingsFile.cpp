@@ -17,11 +17,7 @@ juce::String folderTitle (const juce::String& title)
 
 bool isSafeName (const juce::String& name)
 {
-    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
-        if (*p == '/' || *p == 0)
-            return false;
-
-    return name != "." && name != "..";
+    return ! name.containsChar ('/') && name != "." && name != "..";
 }
 
 bool namesAreSafe (const juce::String& title, const juce::String& key, const juce::String& context)

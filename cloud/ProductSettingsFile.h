@@ -24,8 +24,9 @@ enum class Location
 // The folder name of a title: "Drovel" is written "Dr0vel".
 juce::String folderTitle (const juce::String& title);
 
-// False for a name that would climb out of its folder or cut the path short: one holding
-// "/" or NUL, or "." or "..".
+// False for a name that would not stay one entry of the folder it is joined to: one holding
+// "/", or "." or "..". (A juce::String cannot hold a NUL: a text from the cloud is cut at one
+// before it gets here.)
 bool isSafeName (const juce::String& name);
 
 // True when title and key can both be used; otherwise logs why (context names the caller)

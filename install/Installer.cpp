@@ -2,6 +2,7 @@
 
 #include "app/DelayedCall.h"
 #include "app/GlobalLogger.h"
+#include "cloud/ProductSettingsFile.h"
 #include "install/ArchiveTransfer.h"
 #include "install/DownloadFolders.h"
 #include "install/helper/HelperBridge.h"
@@ -21,13 +22,8 @@ namespace
 constexpr int maxSweeps = 5;
 constexpr int removalWaitMs = 10000;
 
-// Names come from the cloud and are joined into privileged deletes: each must stay one entry
-// of the folder it is joined to. (A juce::String cannot hold a NUL, so a text from the cloud
-// is cut at one before it gets here.)
-bool isSafeName (const juce::String& name)
-{
-    return ! name.containsChar ('/') && name != "." && name != "..";
-}
+// Names come from the cloud and are joined into privileged deletes.
+using ProductSettingsFile::isSafeName;
 
 // No entry may climb out of the folder it is placed in: a plug-in's absolute path out of the
 // system's folders, an expansion's relative one out of the expansion's folder.

@@ -1,5 +1,7 @@
 #include "AppArchive.h"
 
+#include "StringOutputStream.h"
+
 #include <mutex>
 
 namespace AppArchive
@@ -14,31 +16,22 @@ const char* const buildKey = "CFBundleVersion";
 // quick compression keeps that first request short.
 constexpr int compressionLevel = 1;
 
-// Two locks, so that the version offer never waits for an archive being zipped.
-std::mutex bundleMutex;
+// Set before the server starts and only read afterwards, so it needs no lock.
 juce::File chosenBundle;
+
 std::mutex archiveMutex;
 std::shared_ptr<const std::string> made;
 
-// The zip builder writes straight into the string that is served.
-class StringOutputStream : public juce::OutputStream
+// "1.0.12" -> "1.0.13", "7" -> "8": the last number of a dotted version, raised by one.
+std::string raised (const std::string& version)
 {
-public:
-    explicit StringOutputStream (std::string& targetToUse) : target (targetToUse) {}
+    const auto text = juce::String (version);
+    const auto lastDot = text.lastIndexOfChar ('.');
+    const auto head = text.substring (0, lastDot + 1);
+    const auto last = text.substring (lastDot + 1);
 
-    void flush() override {}
-    bool setPosition (juce::int64) override { return false; }
-    juce::int64 getPosition() override { return (juce::int64) target.size(); }
-
-    bool write (const void* data, size_t numBytes) override
-    {
-        target.append (static_cast<const char*> (data), numBytes);
-        return true;
-    }
-
-private:
-    std::string& target;
-};
+    return (head + juce::String (last.getLargeIntValue() + 1)).toStdString();
+}
 
 // Where the string of key lies in the text: [begin, end) of the characters between
 // "<string>" and "</string>" after "<key>key</key>"; begin == end == npos when absent.
@@ -62,17 +55,62 @@ std::pair<size_t, size_t> valueRange (const std::string& plist, const std::strin
     return end == std::string::npos ? none : std::make_pair (begin, end);
 }
 
+// The string of a key in a property list's text; empty when the key is missing.
+std::string valueOf (const std::string& plist, const std::string& key)
+{
+    const auto [begin, end] = valueRange (plist, key);
+    return begin == std::string::npos ? std::string() : plist.substr (begin, end - begin);
+}
+
+// The text of a property list with the strings of the version and build keys replaced;
+// everything else stays byte for byte.
+std::string withVersions (const std::string& plist, const Offer& offer)
+{
+    auto result = plist;
+
+    for (const auto& [key, value] : { std::make_pair (versionKey, offer.version), std::make_pair (buildKey, offer.build) })
+    {
+        const auto [begin, end] = valueRange (result, key);
+
+        if (begin != std::string::npos)
+            result.replace (begin, end - begin, value);
+    }
+
+    return result;
+}
+
+// Empty when the property list has no version: then there is no bundle to offer.
+Offer offerOf (const std::string& plist)
+{
+    const auto version = valueOf (plist, versionKey);
+
+    if (version.empty())
+        return {};
+
+    return { raised (version), raised (valueOf (plist, buildKey)) };
+}
+
 juce::File plistOf (const juce::File& bundle)
 {
     return bundle.getChildFile ("Contents/Info.plist");
 }
 
+juce::File bundle()
+{
+    if (chosenBundle != juce::File())
+        return chosenBundle;
+
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (bundleName);
+}
 
 std::shared_ptr<const std::string> build (const juce::File& bundle)
 {
     const auto plistFile = plistOf (bundle);
     const auto plist = plistFile.loadFileAsString().toStdString();
-    const Offer offer { raised (valueOf (plist, versionKey)), raised (valueOf (plist, buildKey)) };
+    const auto offer = offerOf (plist);
+
+    if (offer.version.empty())
+        return nullptr;
 
     juce::Array<juce::File> files;
 
@@ -110,73 +148,23 @@ std::shared_ptr<const std::string> build (const juce::File& bundle)
 }
 }
 
-void setBundle (const juce::File& bundle)
+void setBundle (const juce::File& bundleToServe)
 {
-    std::scoped_lock lock (bundleMutex, archiveMutex);
-    chosenBundle = bundle;
-    made.reset();
-}
-
-juce::File bundle()
-{
-    std::lock_guard<std::mutex> lock (bundleMutex);
-
-    if (chosenBundle != juce::File())
-        return chosenBundle;
-
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (bundleName);
+    chosenBundle = bundleToServe;
 }
 
 Offer latestInternal()
 {
-    const auto plist = plistOf (bundle()).loadFileAsString().toStdString();
-    const auto version = valueOf (plist, versionKey);
-
-    if (version.empty())
-        return {};
-
-    return { raised (version), raised (valueOf (plist, buildKey)) };
+    return offerOf (plistOf (bundle()).loadFileAsString().toStdString());
 }
 
 std::shared_ptr<const std::string> archive()
 {
-    const auto source = bundle();
     std::lock_guard<std::mutex> lock (archiveMutex);
 
-    if (made == nullptr && plistOf (source).existsAsFile())
-        made = build (source);
+    if (made == nullptr)
+        made = build (bundle());
 
     return made;
-}
-
-std::string raised (const std::string& version)
-{
-    const auto text = juce::String (version);
-    const auto lastDot = text.lastIndexOfChar ('.');
-    const auto head = text.substring (0, lastDot + 1);
-    const auto last = text.substring (lastDot + 1);
-
-    return (head + juce::String (last.getLargeIntValue() + 1)).toStdString();
-}
-
-std::string withVersions (const std::string& plist, const Offer& offer)
-{
-    auto result = plist;
-
-    for (const auto& [key, value] : { std::make_pair (versionKey, offer.version), std::make_pair (buildKey, offer.build) })
-    {
-        const auto [begin, end] = valueRange (result, key);
-
-        if (begin != std::string::npos)
-            result.replace (begin, end - begin, value);
-    }
-
-    return result;
-}
-
-std::string valueOf (const std::string& plist, const std::string& key)
-{
-    const auto [begin, end] = valueRange (plist, key);
-    return begin == std::string::npos ? std::string() : plist.substr (begin, end - begin);
 }
 }

@@ -18,23 +18,12 @@ struct Offer
     std::string build;
 };
 
-// Before the first request only.
+// Before the server starts only: request threads read it without a lock.
 void setBundle (const juce::File& bundle);
-juce::File bundle();
 
 // The raised version and build of the bundle; both empty when there is no bundle.
 Offer latestInternal();
 
 // The archive's bytes, made on the first call and kept; null when there is no bundle.
 std::shared_ptr<const std::string> archive();
-
-// "1.0.12" -> "1.0.13", "7" -> "8": the last number of a dotted version, raised by one.
-std::string raised (const std::string& version);
-
-// The text of a property list with the strings of "CFBundleShortVersionString" and
-// "CFBundleVersion" replaced; everything else stays byte for byte.
-std::string withVersions (const std::string& plist, const Offer& offer);
-
-// The string of a key in a property list's text; empty when the key is missing.
-std::string valueOf (const std::string& plist, const std::string& key);
 }

@@ -534,8 +534,8 @@ void CloudServer::addFileRoutes()
 
 void CloudServer::serveFile (const Request& req, Response& res)
 {
-    std::string contentType;
-    auto data = fileAt (req.matches[1], contentType);
+    const std::string path = req.matches[1];
+    auto data = fileAt (path);
 
     if (data == nullptr)
     {
@@ -556,7 +556,7 @@ void CloudServer::serveFile (const Request& req, Response& res)
 
     auto sent = std::make_shared<long long> (0);
 
-    res.set_content_provider (data->size(), contentType,
+    res.set_content_provider (data->size(), contentTypeOf (path),
                               [data, dropAfter, sent] (size_t offset, size_t length, httplib::DataSink& sink)
     {
         auto count = (long long) std::min (length, fileChunkBytes);
@@ -580,61 +580,82 @@ void CloudServer::serveFile (const Request& req, Response& res)
     });
 }
 
-std::shared_ptr<const std::string> CloudServer::fileAt (const std::string& path, std::string& contentType)
+CloudServer::Bytes CloudServer::fileAt (const std::string& path)
 {
-    juce::String p (path);
+    const juce::String p (path);
+    const auto stem = p.fromFirstOccurrenceOf ("/", false, false).dropLastCharacters (4);
 
     if (p == "app/app.zip")
-    {
-        contentType = "application/zip";
         return AppArchive::archive();
-    }
-
-    {
-        std::lock_guard<std::mutex> lock (fileMutex);
-        auto it = files.find (path);
-
-        if (it != files.end())
-        {
-            contentType = p.endsWith (".png") ? "image/png" : p.endsWith (".pdf") ? "application/pdf" : "application/zip";
-            return it->second;
-        }
-    }
-
-    std::shared_ptr<const std::string> made;
 
     if (p.startsWith ("images/") && p.endsWith (".png"))
+        return cached (path, [&] { return imageOf (stem); });
+
+    if (p.startsWith ("manuals/") && p.endsWith (".pdf"))
+        return cached (path, [&] { return manualOf (stem); });
+
+    if ((p.startsWith ("plugins/") || p.startsWith ("expansions/")) && p.endsWith (".zip"))
     {
-        auto stem = p.fromFirstOccurrenceOf ("/", false, false).dropLastCharacters (4);
-        auto* product = catalogue.find (stem.upToLastOccurrenceOf ("-", false, false).toStdString());
-        auto kind = stem.fromLastOccurrenceOf ("-", false, false);
-
-        if (product != nullptr && product->hasPictures && kind == "icon")
-            made = std::make_shared<const std::string> (DemoFiles::iconPng (product->title, product->colour));
-        else if (product != nullptr && product->hasPictures && kind == "picture")
-            made = std::make_shared<const std::string> (DemoFiles::picturePng (product->title, product->subtitle, product->colour));
-
-        contentType = "image/png";
-    }
-    else if (p.startsWith ("manuals/") && p.endsWith (".pdf"))
-    {
-        auto* product = catalogue.find (p.fromFirstOccurrenceOf ("/", false, false).dropLastCharacters (4).toStdString());
-
-        if (product != nullptr && product->hasManual)
-            made = std::make_shared<const std::string> (DemoFiles::pdfManual (product->title + " manual", DemoCatalogue::manualLines (*product)));
-
-        contentType = "application/pdf";
-    }
-    else if ((p.startsWith ("plugins/") || p.startsWith ("expansions/")) && p.endsWith (".zip"))
-    {
-        auto stem = p.fromFirstOccurrenceOf ("/", false, false).dropLastCharacters (4);
         auto* product = catalogue.find (stem.upToLastOccurrenceOf ("-", false, false).toStdString());
         auto* release = product != nullptr ? DemoCatalogue::findRelease (*product, stem.fromLastOccurrenceOf ("-", false, false).toStdString())
                                            : nullptr;
 
         if (release != nullptr && DemoCatalogue::archivePath (*product, *release) == path)
-            return contentType = "application/zip", archiveOf (*product, *release);
+            return archiveOf (*product, *release);
     }
+
+    return nullptr;
+}
+
+// "<name>-icon" or "<name>-picture".
+CloudServer::Bytes CloudServer::imageOf (const juce::String& stem) const
+{
+    auto* product = catalogue.find (stem.upToLastOccurrenceOf ("-", false, false).toStdString());
+    auto kind = stem.fromLastOccurrenceOf ("-", false, false);
+
+    if (product == nullptr || ! product->hasPictures)
+        return nullptr;
+
+    if (kind == "icon")
+        return std::make_shared<const std::string> (DemoFiles::iconPng (product->title, product->colour));
+
+    if (kind == "picture")
+        return std::make_shared<const std::string> (DemoFiles::picturePng (product->title, product->subtitle, product->colour));
+
+    return nullptr;
+}
+
+CloudServer::Bytes CloudServer::manualOf (const juce::String& name) const
+{
+    auto* product = catalogue.find (name.toStdString());
+
+    if (product == nullptr || ! product->hasManual)
+        return nullptr;
+
+    return std::make_shared<const std::string> (DemoFiles::pdfManual (product->title + " manual", DemoCatalogue::manualLines (*product)));
+}
+
+CloudServer::Bytes CloudServer::archiveOf (const DemoProduct& product, const DemoRelease& release)
+{
+    return cached (DemoCatalogue::archivePath (product, release), [&]
+    {
+        return std::make_shared<const std::string> (DemoFiles::zip (DemoCatalogue::archiveEntries (product, release, payloadBytes)));
+    });
+}
+
+// Made outside the lock, so that a large archive does not hold up other files; when two
+// requests make the same file at once, the first one kept is served to both.
+CloudServer::Bytes CloudServer::cached (const std::string& path, const std::function<Bytes()>& make)
+{
+    {
+        std::lock_guard<std::mutex> lock (fileMutex);
+        auto it = files.find (path);
+
+        if (it != files.end())
+            return it->second;
+    }
+
+    auto made = make();
 
     if (made == nullptr)
         return nullptr;
@@ -643,21 +664,10 @@ std::shared_ptr<const std::string> CloudServer::fileAt (const std::string& path,
     return files.emplace (path, made).first->second;
 }
 
-std::shared_ptr<const std::string> CloudServer::archiveOf (const DemoProduct& product, const DemoRelease& release)
+std::string CloudServer::contentTypeOf (const std::string& path)
 {
-    auto path = DemoCatalogue::archivePath (product, release);
-
-    {
-        std::lock_guard<std::mutex> lock (fileMutex);
-        auto it = files.find (path);
-
-        if (it != files.end())
-            return it->second;
-    }
-
-    auto made = std::make_shared<const std::string> (DemoFiles::zip (DemoCatalogue::archiveEntries (product, release, payloadBytes)));
-    std::lock_guard<std::mutex> lock (fileMutex);
-    return files.emplace (path, made).first->second;
+    const juce::String p (path);
+    return p.endsWith (".png") ? "image/png" : p.endsWith (".pdf") ? "application/pdf" : "application/zip";
 }
 
 //==============================================================================

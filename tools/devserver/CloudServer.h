@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -76,9 +77,16 @@ private:
     void signUp (const Request& req, Response& res);
     void serveFile (const Request& req, Response& res);
 
+    using Bytes = std::shared_ptr<const std::string>;
+
     juce::var productRecord (const DemoProduct& product, const DemoRelease& release, const std::string& base);
-    std::shared_ptr<const std::string> fileAt (const std::string& path, std::string& contentType);
-    std::shared_ptr<const std::string> archiveOf (const DemoProduct& product, const DemoRelease& release);
+    Bytes fileAt (const std::string& path);
+    Bytes imageOf (const juce::String& stem) const;
+    Bytes manualOf (const juce::String& name) const;
+    Bytes archiveOf (const DemoProduct& product, const DemoRelease& release);
+    // The file kept under path, made on first use; nothing is kept when make gives null.
+    Bytes cached (const std::string& path, const std::function<Bytes()>& make);
+    static std::string contentTypeOf (const std::string& path);
     std::vector<const DemoProduct*> productsOf (const Account& account) const;
 
     const Account* findAccount (const std::string& email);
@@ -105,5 +113,5 @@ private:
     std::mt19937_64 random;
 
     std::mutex fileMutex;
-    std::map<std::string, std::shared_ptr<const std::string>> files;
+    std::map<std::string, Bytes> files;
 };

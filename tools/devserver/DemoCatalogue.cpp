@@ -221,9 +221,6 @@ std::string DemoCatalogue::requestNameOf (const DemoProduct& product)
     if (product.key == "Drovel")
         return "dr0vel";
 
-    if (product.key == "Orvak" || product.key == "Orvak2")
-        return "orvak";
-
     return product.key;
 }
 

@@ -1,5 +1,7 @@
 #include "DemoFiles.h"
 
+#include "StringOutputStream.h"
+
 #include <cstring>
 
 #include <juce_graphics/juce_graphics.h>
@@ -10,19 +12,9 @@ namespace DemoFiles
 {
 namespace
 {
-std::string xmlEscape (const std::string& text)
-{
-    return juce::String (text).replace ("&", "&amp;").replace ("<", "&lt;").replace (">", "&gt;").toStdString();
-}
-
 std::string pdfEscape (const std::string& text)
 {
     return juce::String (text).replace ("\\", "\\\\").replace ("(", "\\(").replace (")", "\\)").toStdString();
-}
-
-std::string toStdString (const juce::MemoryBlock& block)
-{
-    return std::string (static_cast<const char*> (block.getData()), block.getSize());
 }
 
 // Font handling inside JUCE keeps shared caches; images are drawn one at a time.
@@ -34,9 +26,10 @@ std::mutex& drawingMutex()
 
 std::string encodePng (const juce::Image& image)
 {
-    juce::MemoryOutputStream out;
+    std::string bytes;
+    StringOutputStream out (bytes);
     juce::PNGImageFormat().writeImageToStream (image, out);
-    return toStdString (out.getMemoryBlock());
+    return bytes;
 }
 
 juce::String initialsOf (const std::string& title)
@@ -51,17 +44,23 @@ juce::String initialsOf (const std::string& title)
 }
 }
 
+std::string escape (const std::string& text)
+{
+    return juce::String (text).replace ("&", "&amp;").replace ("<", "&lt;").replace (">", "&gt;")
+                              .replace ("\"", "&quot;").toStdString();
+}
+
 std::string infoPlist (const std::string& bundleName, const std::string& identifier,
                        const std::string& version, const std::string& build)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n<dict>\n"
-           "\t<key>CFBundleIdentifier</key>\n\t<string>" + xmlEscape (identifier) + "</string>\n"
-           "\t<key>CFBundleName</key>\n\t<string>" + xmlEscape (bundleName) + "</string>\n"
+           "\t<key>CFBundleIdentifier</key>\n\t<string>" + escape (identifier) + "</string>\n"
+           "\t<key>CFBundleName</key>\n\t<string>" + escape (bundleName) + "</string>\n"
            "\t<key>CFBundlePackageType</key>\n\t<string>BNDL</string>\n"
-           "\t<key>CFBundleShortVersionString</key>\n\t<string>" + xmlEscape (version) + "</string>\n"
-           "\t<key>CFBundleVersion</key>\n\t<string>" + xmlEscape (build) + "</string>\n"
+           "\t<key>CFBundleShortVersionString</key>\n\t<string>" + escape (version) + "</string>\n"
+           "\t<key>CFBundleVersion</key>\n\t<string>" + escape (build) + "</string>\n"
            "</dict>\n</plist>\n";
 }
 
@@ -178,8 +177,9 @@ std::string zip (const std::vector<ZipEntry>& entries)
         builder.addEntry (new juce::MemoryInputStream (entry.data.data(), entry.data.size(), false),
                           entry.stored ? 0 : 6, juce::String (entry.path), time);
 
-    juce::MemoryOutputStream out;
+    std::string bytes;
+    StringOutputStream out (bytes);
     builder.writeToStream (out, nullptr);
-    return toStdString (out.getMemoryBlock());
+    return bytes;
 }
 }

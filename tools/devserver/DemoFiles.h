@@ -16,6 +16,9 @@ struct ZipEntry
     bool stored = false;   // kept uncompressed (large incompressible payloads)
 };
 
+// Text for XML and HTML: "&", "<", ">" and the double quote as entities.
+std::string escape (const std::string& text);
+
 // Pseudo-random bytes that do not compress: the bulk of a large demo archive.
 std::string incompressibleBytes (size_t count, juce::uint32 seed);
 

@@ -4,6 +4,8 @@
 
 namespace WebPages
 {
+using DemoFiles::escape;
+
 namespace
 {
 std::string page (const std::string& title, const std::string& body)
@@ -22,12 +24,6 @@ std::string credentialsForm (const std::string& action, const std::string& butto
            "<label>Password<input name=\"password\" type=\"password\"></label>"
            "<button type=\"submit\">" + button + "</button></form>";
 }
-}
-
-std::string escape (const std::string& text)
-{
-    return juce::String (text).replace ("&", "&amp;").replace ("<", "&lt;").replace (">", "&gt;")
-                              .replace ("\"", "&quot;").toStdString();
 }
 
 std::string index (const DemoCatalogue& catalogue)

@@ -7,8 +7,6 @@
 // The maker's web pages that the application opens in the browser, as small HTML pages.
 namespace WebPages
 {
-std::string escape (const std::string& text);
-
 std::string index (const DemoCatalogue& catalogue);
 std::string terms();
 std::string ssoForm (const std::string& message);

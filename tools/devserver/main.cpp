@@ -90,8 +90,9 @@ int main (int argc, char** argv)
     for (auto& fault : faults)
         server.addFault (fault);
 
-    // Large archives are built on first request only: building all of them up front would
-    // hold gigabytes.
+    // With a payload, an archive is built when it is first needed, not at start: the first
+    // product list builds every one it lists (for their "filesize"), a download the one it
+    // fetches. A run that only downloads never holds the others.
     if (payloadKib == 0)
         server.prepareArchives();
 
