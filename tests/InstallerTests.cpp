@@ -292,3 +292,31 @@ TEST_F (InstallerFixture, AtMostFourDownloadAtOnceAndAWaitingOneCanBeStopped)
     EXPECT_TRUE (outcomes.back().stopped) << "a stop pressed while waiting is honoured";
     EXPECT_EQ (DownloadFolders::productCounter().load(), 6) << "the stopped one never took a folder";
 }
+
+// The shipped delays, where they shape what the user sees: the completion comes two seconds
+// after the files are in place, and a fifth download waits for a slot with the one-second look.
+TEST_F (InstallerFixture, TheShippedDelaysHoldWhereTheyMatter)
+{
+    Installer::settings() = Installer::Settings {};
+    ASSERT_TRUE (server->addFault ("kind=delay&value=300&path=/files/"));
+    SystemRoot::map ("/Library/Audio").deleteRecursively();
+    const juce::String placedFile { "/Library/Audio/Plug-Ins/VST3/BigOrgan2.vst3/Contents/Info.plist" };
+
+    std::vector<Outcome> outcomes (5);
+    std::vector<std::shared_ptr<Installer>> installers;
+
+    for (auto& outcome : outcomes)
+        installers.push_back (start (outcome, server->archiveUrl ("bigorgan2"), bigOrganContents));
+
+    auto anyDone = [&] { return std::any_of (outcomes.begin(), outcomes.end(), [] (const Outcome& o) { return o.done; }); };
+    auto allDone = [&] { return std::all_of (outcomes.begin(), outcomes.end(), [] (const Outcome& o) { return o.done; }); };
+
+    ASSERT_TRUE (TestSupport::runLoopUntil ([&] { return installed (placedFile); }, 30000));
+    TestSupport::runLoopFor (1500);
+    EXPECT_FALSE (anyDone()) << "no completion within two seconds of the first placement";
+
+    ASSERT_TRUE (TestSupport::runLoopUntil (allDone, 30000));
+
+    for (size_t i = 0; i < outcomes.size(); ++i)
+        EXPECT_TRUE (outcomes[i].ok && ! outcomes[i].stopped) << i << " " << outcomes[i].message;
+}
