@@ -18,7 +18,8 @@ bool MainComponent::AppUpdateCoordinatorProcess::launch (const juce::File& execu
 {
     // The pipes carry the login token: other local users must not open them. JUCE makes the
     // FIFOs and opens them within launchWorkerProcess, so only the umask can narrow their mode
-    // in time; a chmod afterwards would leave a reader that came first.
+    // in time; a chmod afterwards would leave a reader that came first. The worker inherits the
+    // narrowed umask and takes back the user's own at its start (RelaunchMessages::carryUserUmask).
     auto oldMask = ::umask (0077);
 
     // No output pipes: the worker outlives this process, and writing into a pipe whose

@@ -1,5 +1,9 @@
 #include "app/RelaunchMessages.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+
 namespace RelaunchMessages
 {
 juce::MemoryBlock toBlock (const juce::ValueTree& tree)
@@ -47,4 +51,21 @@ juce::String valueTreeToString (const juce::ValueTree& tree)
         return {};
 
     return xml->toString (juce::XmlElement::TextFormat().withoutHeader().singleLine());
+}
+
+void RelaunchMessages::carryUserUmask()
+{
+    constexpr const char* variable = "MARNHOLT_USER_UMASK";
+
+    if (auto* inherited = std::getenv (variable))
+    {
+        ::umask ((mode_t) (std::strtol (inherited, nullptr, 8) & 0777));
+        return;
+    }
+
+    auto own = ::umask (0);
+    ::umask (own);
+    char octal[8];
+    std::snprintf (octal, sizeof (octal), "%03o", (unsigned int) own);
+    ::setenv (variable, octal, 1);
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace
@@ -70,6 +71,14 @@ TEST (Relaunch, WorkerTakesOverTokenVersionAndBuild)
         ASSERT_EQ (::stat (("/tmp/" + pipeName + suffix).toRawUTF8(), &info), 0) << pipeName;
         EXPECT_EQ (info.st_mode & 077, 0u) << pipeName << suffix;
     }
+
+    // Only the pipes: the worker, which is the application from now on, creates its files
+    // with the user's own umask again.
+    auto ownUmask = ::umask (0);
+    ::umask (ownUmask);
+    auto status = juce::File ("/proc/" + juce::String (workers[0]) + "/status").loadFileAsString();
+    auto workerUmask = status.fromFirstOccurrenceOf ("Umask:", false, false).upToFirstOccurrenceOf ("\n", false, false).trim();
+    EXPECT_EQ (std::strtol (workerUmask.toRawUTF8(), nullptr, 8), (long) ownUmask) << status;
 
     controller = nullptr;
 }

@@ -3,6 +3,7 @@
 
 #include "Sandbox.h"
 
+#include "app/RelaunchMessages.h"
 #include "cloud/MarnetRequest.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,9 @@ int main (int argc, char** argv)
 {
     // Line by line, so that a test that has to be ended still shows how far it came.
     std::setvbuf (stdout, nullptr, _IOLBF, 0);
+
+    // As the application's main does: the tests start relaunch workers of the real application.
+    RelaunchMessages::carryUserUmask();
 
     ::testing::InitGoogleTest (&argc, argv);
 
