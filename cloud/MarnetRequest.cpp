@@ -109,6 +109,9 @@ MarnetResponse MarnetRequest::performSynchronous (const juce::URL& requestUrl, M
 
     result.statusCode = reply.statusCode;
     auto body = juce::String::createStringFromData (reply.body.getData(), (int) reply.body.getSize());
+
+    // The raw bytes go before the parse: a whole catalogue would otherwise be held three times.
+    reply.body.reset();
     result.json = juce::JSON::parse (body);
 
     // The logger masks tokens, passwords and codes inside the body.
