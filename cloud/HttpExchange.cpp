@@ -87,6 +87,32 @@ void setTimeouts (CURL* curl, int connectionTimeoutMs)
     curl_easy_setopt (curl, CURLOPT_LOW_SPEED_LIMIT, 100L);
     curl_easy_setopt (curl, CURLOPT_LOW_SPEED_TIME, seconds);
 }
+
+// libcurl copies the strings it is given; the POST body it only points at, so request must
+// outlive the transfer.
+void setRequest (CURL* curl, const HttpExchange::Request& request, curl_slist* headers, Incoming& incoming)
+{
+    auto userAgent = juce::String ("curl/") + curl_version_info (CURLVERSION_NOW)->version;
+
+    curl_easy_setopt (curl, CURLOPT_URL, request.address.toRawUTF8());
+    curl_easy_setopt (curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt (curl, CURLOPT_USERAGENT, userAgent.toRawUTF8());
+    curl_easy_setopt (curl, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
+    curl_easy_setopt (curl, CURLOPT_MAXREDIRS, (long) request.maxRedirects);
+    curl_easy_setopt (curl, CURLOPT_WRITEFUNCTION, takeBody);
+    curl_easy_setopt (curl, CURLOPT_WRITEDATA, &incoming);
+    curl_easy_setopt (curl, CURLOPT_HTTPHEADER, headers);
+    setTimeouts (curl, request.connectionTimeoutMs);
+
+    if (request.post)
+    {
+        // An empty body needs a pointer too: without one libcurl reads the body through its
+        // read callback, which is stdin by default.
+        auto* data = request.body.isEmpty() ? "" : static_cast<const char*> (request.body.getData());
+        curl_easy_setopt (curl, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t) request.body.getSize());
+        curl_easy_setopt (curl, CURLOPT_POSTFIELDS, data);
+    }
+}
 }
 
 HttpExchange::Request HttpExchange::requestFor (const juce::URL& url, bool parametersInBody,
@@ -120,47 +146,21 @@ HttpExchange::Reply HttpExchange::perform (const Request& request)
 {
     Reply reply;
     CurlHandle handle;
-    auto* curl = handle.get();
-
-    if (curl == nullptr)
-        return reply;
-
     HeaderList headers (request.headerLines);
     Incoming incoming;
-    auto address = request.address.toStdString();
-    auto userAgent = juce::String ("curl/") + curl_version_info (CURLVERSION_NOW)->version;
 
-    curl_easy_setopt (curl, CURLOPT_URL, address.c_str());
-    curl_easy_setopt (curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt (curl, CURLOPT_USERAGENT, userAgent.toRawUTF8());
-    curl_easy_setopt (curl, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt (curl, CURLOPT_MAXREDIRS, (long) request.maxRedirects);
-    curl_easy_setopt (curl, CURLOPT_WRITEFUNCTION, takeBody);
-    curl_easy_setopt (curl, CURLOPT_WRITEDATA, &incoming);
-    setTimeouts (curl, request.connectionTimeoutMs);
+    if (handle.get() == nullptr || (headers.list == nullptr && ! request.headerLines.joinIntoString ({}).isEmpty()))
+        return reply;   // no memory: better nothing than a request without its headers
 
-    if (headers.list == nullptr && ! request.headerLines.joinIntoString ({}).isEmpty())
-        return reply;   // out of memory: better nothing than a request without its headers
-
-    curl_easy_setopt (curl, CURLOPT_HTTPHEADER, headers.list);
-
-    if (request.post)
-    {
-        // An empty body needs a pointer too: without one libcurl reads the body through its
-        // read callback, which is stdin by default.
-        auto* data = request.body.isEmpty() ? "" : static_cast<const char*> (request.body.getData());
-        curl_easy_setopt (curl, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t) request.body.getSize());
-        curl_easy_setopt (curl, CURLOPT_POSTFIELDS, data);
-    }
-
-    auto code = curl_easy_perform (curl);
+    setRequest (handle.get(), request, headers.list, incoming);
+    auto code = curl_easy_perform (handle.get());
 
     // A failure after the body had begun still hands over what came, as a stream would have.
     if (code != CURLE_OK && ! incoming.bodyStarted)
         return reply;
 
     long status = 0;
-    curl_easy_getinfo (curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo (handle.get(), CURLINFO_RESPONSE_CODE, &status);
 
     reply.arrived = true;
     reply.statusCode = (int) status;
