@@ -2,6 +2,7 @@
 
 #include "app/Config.h"
 #include "app/GlobalLogger.h"
+#include "cloud/HttpExchange.h"
 #include "install/ResponseHandler.h"
 #include "platform/OperatingSystem.h"
 
@@ -98,26 +99,19 @@ MarnetResponse MarnetRequest::performSynchronous (const juce::URL& requestUrl, M
                                                   ContentType requestContentType, int connectionTimeoutMs,
                                                   const juce::String& bearerToken)
 {
+    auto request = HttpExchange::requestFor (requestUrl, requestMethod == Method::post,
+                                             buildHeaders (requestContentType, bearerToken), connectionTimeoutMs);
+    auto reply = HttpExchange::perform (request);
     MarnetResponse result;
-    int status = 0;
-    juce::StringPairArray responseHeaders;
 
-    auto options = juce::URL::InputStreamOptions (requestMethod == Method::post ? juce::URL::ParameterHandling::inPostData
-                                                                                : juce::URL::ParameterHandling::inAddress)
-                       .withExtraHeaders (buildHeaders (requestContentType, bearerToken))
-                       .withConnectionTimeoutMs (connectionTimeoutMs)
-                       .withResponseHeaders (&responseHeaders)
-                       .withStatusCode (&status)
-                       .withNumRedirectsToFollow (5)
-                       .withHttpRequestCmd ({});
-
-    auto stream = requestUrl.createInputStream (options);
-
-    if (stream == nullptr)
+    if (! reply.arrived)
         return result;
 
-    result.statusCode = status;
-    auto body = stream->readEntireStreamAsString();
+    result.statusCode = reply.statusCode;
+    auto body = juce::String::createStringFromData (reply.body.getData(), (int) reply.body.getSize());
+
+    // The raw bytes go before the parse: a whole catalogue would otherwise be held three times.
+    reply.body.reset();
     result.json = juce::JSON::parse (body);
 
     // The logger masks tokens, passwords and codes inside the body.

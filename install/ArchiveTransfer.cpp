@@ -1,27 +1,12 @@
 #include "install/ArchiveTransfer.h"
 
-#include <curl/curl.h>
+#include "install/CurlHandle.h"
 
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace
 {
-void initialiseCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once (once, [] { curl_global_init (CURL_GLOBAL_DEFAULT); });
-}
-
-struct CurlHandle
-{
-    CurlHandle() : curl (curl_easy_init()) {}
-    ~CurlHandle() { if (curl != nullptr) curl_easy_cleanup (curl); }
-
-    CURL* curl;
-};
-
 // The state of one transfer, shared with libcurl's callbacks.
 struct Session
 {
@@ -153,17 +138,16 @@ ArchiveTransfer::Result ArchiveTransfer::run (const juce::URL& url, const juce::
                                               const Options& options, const std::atomic<bool>& stop,
                                               const std::function<void (juce::int64, juce::int64)>& onData)
 {
-    initialiseCurlOnce();
     Result result;
     CurlHandle handle;
+    auto* curl = handle.get();
 
-    if (handle.curl == nullptr)
+    if (curl == nullptr)
         return result;
 
-    Session session (handle.curl, file, resumeFrom, stop, onData);
+    Session session (curl, file, resumeFrom, stop, onData);
     auto address = url.toString (true).toStdString();
     auto range = std::to_string (resumeFrom) + "-";
-    auto* curl = handle.curl;
 
     curl_easy_setopt (curl, CURLOPT_URL, address.c_str());
     curl_easy_setopt (curl, CURLOPT_NOSIGNAL, 1L);

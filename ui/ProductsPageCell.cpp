@@ -2,6 +2,7 @@
 
 #include "app/DelayedCall.h"
 #include "app/GlobalLogger.h"
+#include "cloud/HttpExchange.h"
 #include "platform/SystemRoot.h"
 #include "ui/CustomFont.h"
 #include "ui/EmbeddedImage.h"
@@ -17,7 +18,7 @@ namespace
 const juce::Colour textColour { 0xff142734 };
 const juce::Colour titleColour { 0xff31414c };
 
-// An image at address, decoded: nothing when no stream opens; an invalid image when fewer
+// An image at address, decoded: nothing when no reply arrives; an invalid image when fewer
 // than 5 bytes arrive or the data is no PNG, JPEG or GIF. The cards draw pictures at most
 // 80 x 50 and icons 30 x 30, so a larger image is scaled down to twice that, which keeps a
 // catalogue of many products small and still draws sharply on a high-density screen.
@@ -26,13 +27,12 @@ std::optional<juce::Image> fetchImage (const juce::String& address, int maxWidth
     if (address.isEmpty())
         return std::nullopt;
 
-    auto stream = juce::URL (address).createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress));
+    auto reply = HttpExchange::perform (HttpExchange::requestFor (juce::URL (address), false, {}, 0));
 
-    if (stream == nullptr)
+    if (! reply.arrived)
         return std::nullopt;
 
-    juce::MemoryBlock data;
-    stream->readIntoMemoryBlock (data);
+    const auto& data = reply.body;
 
     if (data.getSize() < 5)
         return juce::Image();

@@ -13,10 +13,16 @@
 // Everything runs in a temporary sandbox (home and system root) against a devserver on
 // loopback.
 //
-// Where the application's time goes, measured on a quiet machine: JUCE's font list (it scans
-// every system font folder before the first typeface, also an embedded one, ~40 ms), the
-// helper-tool check (a few ms once the tool runs), and the token check, a cloud request
-// through JUCE's URL stream, whose libcurl backend sleeps 100 ms before its first step.
+// Where the application's time goes beyond the bare window's, measured on a quiet machine
+// (application ~55 ms, bare window ~40 ms):
+//   - the embedded Inter faces, ~5 ms: most of it is JUCE's list of system fonts, a walk over
+//     every font folder that comes with the first typeface made, an embedded one too;
+//   - the login page, ~7 ms, built at the start also when the products page comes first: its
+//     text in the default face loads that face's glyphs, and JUCE reads every kerning pair of
+//     a glyph as it loads it;
+//   - the token check, ~1.5 ms, one blocking libcurl exchange with the cloud; the helper-tool
+//     check, under 1 ms once the tool runs;
+//   - showing the window and painting the products page, a few ms more than the bare page.
 
 #include "BenchSupport.h"
 #include "DevServerProcess.h"
