@@ -53,12 +53,12 @@ TEST_F (HttpExchangeTest, SendsWhatJucesUrlStreamSent)
     for (const auto& c : cases)
     {
         const auto juceReply = sentThroughJuceStream (c.url, c.parametersInBody, c.headers);
-        const auto juceRecord = recordOf (lastRequestTo (c.path));
+        const auto juceRecord = recordOf (server.lastRequestTo (c.path));
 
         const auto reply = HttpExchange::perform (HttpExchange::requestFor (c.url, c.parametersInBody, c.headers, 10000));
 
         EXPECT_TRUE (reply.arrived) << c.name;
-        EXPECT_EQ (recordOf (lastRequestTo (c.path)), juceRecord) << c.name;
+        EXPECT_EQ (recordOf (server.lastRequestTo (c.path)), juceRecord) << c.name;
         EXPECT_EQ (reply.body.toString(), juceReply) << c.name;
     }
 }
