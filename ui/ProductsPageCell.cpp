@@ -11,12 +11,62 @@
 #include "ui/Toast.h"
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 namespace
 {
 const juce::Colour textColour { 0xff142734 };
 const juce::Colour titleColour { 0xff31414c };
+
+// Every card starts a loader of its own, so a page of a thousand products would open a
+// thousand connections at once: more than a server's listen queue holds, and a connection
+// dropped there waits for the kernel's connect retries, up to two minutes. The loaders take
+// turns instead, a few fetches at a time, as a web browser does with one host.
+class FetchTurns
+{
+public:
+    class Turn
+    {
+    public:
+        explicit Turn (FetchTurns& turns) : owner (turns)
+        {
+            std::unique_lock lock (owner.mutex);
+            owner.freed.wait (lock, [this] { return owner.running < maxRunning; });
+            ++owner.running;
+        }
+
+        ~Turn()
+        {
+            {
+                const std::lock_guard lock (owner.mutex);
+                --owner.running;
+            }
+            owner.freed.notify_one();
+        }
+
+        Turn (const Turn&) = delete;
+        Turn& operator= (const Turn&) = delete;
+
+    private:
+        FetchTurns& owner;
+    };
+
+private:
+    static constexpr int maxRunning = 8;
+
+    std::mutex mutex;
+    std::condition_variable freed;
+    int running = 0;
+};
+
+// Never destroyed: loaders still waiting for a turn may outlive the static objects at exit.
+FetchTurns& imageFetchTurns()
+{
+    static auto* turns = new FetchTurns();
+    return *turns;
+}
 
 // An image at address, decoded: nothing when no reply arrives; an invalid image when fewer
 // than 5 bytes arrive or the data is no PNG, JPEG or GIF. The cards draw pictures at most
@@ -27,7 +77,11 @@ std::optional<juce::Image> fetchImage (const juce::String& address, int maxWidth
     if (address.isEmpty())
         return std::nullopt;
 
-    auto reply = HttpExchange::perform (HttpExchange::requestFor (juce::URL (address), false, {}, 0));
+    auto reply = [&address]
+    {
+        const FetchTurns::Turn turn (imageFetchTurns());
+        return HttpExchange::perform (HttpExchange::requestFor (juce::URL (address), false, {}, 0));
+    }();
 
     if (! reply.arrived)
         return std::nullopt;
