@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 
 #include <sys/stat.h>
@@ -332,6 +333,26 @@ TEST (HelperBridge, WaitsAreBoundedWhenTheToolHangs)
 
     // Fire-and-forget commands return at once as before.
     helper->chmodFile (vst3Folder + "X.vst3/Contents/MacOS/X");
+}
+
+TEST (HelperBridge, ToolThatDiesBetweenCommandsNeverStallsTheNext)
+{
+    ScopedHelper helper;
+    ASSERT_TRUE (helper.installed);
+
+    // The connection to a tool that died is dropped from the connection's own reader thread
+    // while commands go on replacing it; the two must never wait on each other.
+    for (int round = 0; round < 200; ++round)
+    {
+        for (auto pid : TestSupport::processesOfThisSandbox ("com.Marnholt.Helper.PrivTool"))
+            ::kill (pid, SIGKILL);
+
+        for (int i = 0; i < 20; ++i)
+            helper->deleteFile (vst3Folder + "Gone" + juce::String (i) + ".vst3");
+
+        auto result = helper->deleteFileAwaited (vst3Folder + "Gone.vst3", 5000);
+        EXPECT_FALSE (result.getErrorMessage().contains ("no reply")) << result.getErrorMessage();
+    }
 }
 
 TEST (HelperBridge, CommandsWithoutAToolOnlyLogTheirFailure)

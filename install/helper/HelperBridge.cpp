@@ -7,6 +7,8 @@
 #include "platform/SystemRoot.h"
 #include "platform/XpcConnection.h"
 
+#include <utility>
+
 HelperBridge* theHelper = nullptr;
 
 struct HelperBridge::Link
@@ -149,6 +151,9 @@ bool HelperBridge::installHelper()
 //==============================================================================
 void HelperBridge::connectToHelperTool()
 {
+    // A replaced connection ends after the lock: its end waits for its reader thread, which
+    // may be in the invalidation handler below, waiting for this very lock.
+    std::shared_ptr<XpcConnection> replaced;
     std::lock_guard<std::mutex> guard (link->lock);
 
     if (link->connection != nullptr && ! link->connection->isInvalidated())
@@ -172,7 +177,7 @@ void HelperBridge::connectToHelperTool()
         }
     });
 
-    link->connection = std::move (connection);
+    replaced = std::exchange (link->connection, std::move (connection));
 }
 
 void HelperBridge::connectAndExecuteCommandBlock (const std::function<void (const juce::String&)>& commandBlock)
@@ -425,8 +430,9 @@ std::shared_ptr<XpcConnection> HelperBridge::helperToolConnection() const
 
 void HelperBridge::setHelperToolConnection (std::shared_ptr<XpcConnection> connection)
 {
+    std::shared_ptr<XpcConnection> replaced;   // ends after the lock, as in connectToHelperTool()
     std::lock_guard<std::mutex> guard (link->lock);
-    link->connection = std::move (connection);
+    replaced = std::exchange (link->connection, std::move (connection));
 }
 
 //==============================================================================
