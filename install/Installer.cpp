@@ -9,6 +9,7 @@
 #include "install/helper/PrivToolProtocol.h"
 #include "platform/AppBundle.h"
 #include "platform/NSLog.h"
+#include "platform/ProcessLauncher.h"
 #include "platform/SystemRoot.h"
 #include "platform/UserFolders.h"
 
@@ -434,19 +435,13 @@ juce::Result Installer::unpackAndPlace (const juce::File& archive, const juce::F
 
 juce::Result Installer::unpackArchive (const juce::File& archive, const juce::File& folder)
 {
-    juce::ChildProcess unzip;
-    juce::StringArray arguments { "/usr/bin/unzip", "-o", "-qq", "-X", archive.getFullPathName(),
-                                  "-d", folder.getFullPathName() };
+    auto exitCode = ProcessLauncher::run ({ "/usr/bin/unzip", "-o", "-qq", "-X", archive.getFullPathName(),
+                                            "-d", folder.getFullPathName() });
 
-    if (! unzip.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    if (exitCode < 0)
         return juce::Result::fail ("Unpacking failed: /usr/bin/unzip could not be started");
 
-    unzip.readAllProcessOutput();
-    unzip.waitForProcessToFinish (-1);
-
     // unzip's exit code 1 reports warnings only; 2 and above mean the archive was not unpacked.
-    auto exitCode = unzip.getExitCode();
-
     if (exitCode >= 2)
         return juce::Result::fail ("Unpacking failed: unzip ended with code " + juce::String (exitCode));
 

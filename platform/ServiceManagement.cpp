@@ -1,18 +1,14 @@
 #include "platform/ServiceManagement.h"
 
 #include "platform/AppBundle.h"
+#include "platform/ProcessLauncher.h"
 #include "platform/PropertyList.h"
 #include "platform/SystemRoot.h"
 #include "platform/UnixSocket.h"
 
-#include <fcntl.h>
 #include <mutex>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
@@ -44,29 +40,11 @@ bool installExecutable (const juce::File& source, const juce::File& destination)
     return true;
 }
 
-// Starts the program detached from us, with nothing on its standard streams; the program puts
-// itself in the background, so the process we start ends at once and is reaped here.
+// Starts the program with nothing on its standard streams; the program puts itself in the
+// background, so the process we start ends at once and is reaped here.
 bool startProgram (const juce::File& program)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-
-    for (int fd = 0; fd <= 2; ++fd)
-        posix_spawn_file_actions_addopen (&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-
-    auto path = program.getFullPathName().toStdString();
-    char* arguments[] = { path.data(), nullptr };
-    pid_t pid = 0;
-    bool started = ::posix_spawn (&pid, path.c_str(), &actions, nullptr, arguments, environ) == 0;
-    posix_spawn_file_actions_destroy (&actions);
-
-    if (started)
-    {
-        int status = 0;
-        ::waitpid (pid, &status, 0);
-    }
-
-    return started;
+    return ProcessLauncher::run ({ program.getFullPathName() }) >= 0;
 }
 }
 

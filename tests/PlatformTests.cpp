@@ -2,6 +2,7 @@
 
 #include "platform/AppBundle.h"
 #include "platform/Opener.h"
+#include "platform/ProcessLauncher.h"
 #include "platform/SystemRoot.h"
 #include "platform/UnixSocket.h"
 #include "platform/UrlSchemeForwarder.h"
@@ -68,6 +69,24 @@ TEST (Platform, OpenerPassesTextWithoutAShell)
     EXPECT_FALSE (marker.exists());
 
     EXPECT_FALSE (Opener::openDocument (TestSupport::sandbox().getChildFile ("missing.pdf")));
+
+    ::setenv ("MARNHOLT_OPEN_COMMAND", TestSupport::sandbox().getChildFile ("no-opener").getFullPathName().toRawUTF8(), 1);
+    EXPECT_FALSE (Opener::openUrl ("http://127.0.0.1/")) << "an opener that cannot start is reported";
+}
+
+TEST (Platform, LaunchedProgramsReportTheirExitCode)
+{
+    struct Case { juce::StringArray arguments; int exitCode; };
+    const Case cases[] {
+        { { "sh", "-c", "exit 0" }, 0 },              // found through PATH
+        { { "/bin/sh", "-c", "exit 3" }, 3 },
+        { { "/bin/sh", "-c", "kill -9 $$" }, -1 },    // did not end normally
+        { { "/nonexistent/program" }, -1 },
+        { {}, -1 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ProcessLauncher::run (c.arguments), c.exitCode) << c.arguments.joinIntoString (" ");
 }
 
 TEST (Platform, UrlSchemeTextReachesTheListener)
